@@ -13,6 +13,13 @@ void CurrentReportFile::set(const QString& path) {
     path_ = !path.isEmpty() && QFileInfo(path).isFile() ? path : QString();
 }
 
+ReportDefinition NewReportDefinition(int kind, const StyleNumbers& current) {
+    ReportDefinition d;
+    d.kind = kind;
+    d.style = ReadDefaultStyle(current);
+    return d;
+}
+
 bool ValidateReportForSave(const ReportDefinition& d, const SaveContext& context,
                            Messenger& messenger) {
     auto noColumns = [](const std::optional<ReportView>& v) { return !v || v->columns.empty(); };

@@ -43,6 +43,11 @@ struct SaveDialogRequest {
 // Opens the dialog; the chosen path, or empty when cancelled.
 using AskSaveFileName = std::function<QString(const SaveDialogRequest&)>;
 
+// The values a new report of the wizard's kind starts from: the new-report titles ("Новый отчет",
+// an empty description, "0" for the three layout choices) and the style of the setting
+// `defaultstyle` (read over `current`; an empty setting keeps it).
+ReportDefinition NewReportDefinition(int kind, const StyleNumbers& current = StyleNumbers{});
+
 // The checks before saving, in order; the first failing one shows its message ("Ошибка") and
 // gives false. A report whose columns do not use every table gets a warning and passes.
 bool ValidateReportForSave(const ReportDefinition& definition, const SaveContext& context,

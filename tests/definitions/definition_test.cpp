@@ -278,6 +278,25 @@ TEST(DefinitionRead, TitleAndStyleParts) {
     EXPECT_EQ(ParseDefinition(Wrap(QStringLiteral("<style></style>")))->style, StyleNumbers{});
 }
 
+TEST(DefinitionRead, PrintTitlesAreNormalised) {
+    const ReportTitles keep{
+        QStringLiteral("K"), {}, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")};
+    EXPECT_EQ(SplitPrintTitles(QStringLiteral("   "), keep), keep);
+    EXPECT_EQ(SplitPrintTitles(QStringLiteral("T|D|x||2  "), keep),
+              (ReportTitles{QStringLiteral("T"), QStringLiteral("D"), QStringLiteral("0"),
+                            QStringLiteral("0"), QStringLiteral("2")}));
+    EXPECT_EQ(SplitPrintTitles(QStringLiteral("A|B"), keep),
+              (ReportTitles{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("0"),
+                            QStringLiteral("0"), QStringLiteral("0")}));
+    const std::optional<ReportDefinition> d =
+        ParseDefinitionForPrint(Wrap(QStringLiteral("<kind>1</kind><title>T|D|01|2|x</title>")));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->kind, 1);
+    EXPECT_EQ(d->titles.align, QStringLiteral("1"));
+    EXPECT_EQ(d->titles.datePlacement, QStringLiteral("0"));
+    EXPECT_FALSE(ParseDefinitionForPrint(QStringLiteral("<x/>")));
+}
+
 TEST(DefinitionRead, PageAttributesDefaultsOrderAndPrintableWidth) {
     struct Case {
         const char* attributes;
@@ -371,6 +390,21 @@ TEST(DefinitionRead, TruncatedAtEveryOffsetNeverCrashes) {
     // Only the whole document (with or without its last line break) is well-formed.
     EXPECT_GE(parsed, 1);
     EXPECT_LE(parsed, 3);
+
+    // Markup characters planted all over the document: still no crash, and most texts fail.
+    int stillParsed = 0;
+    for (qsizetype n = 0; n < bytes.size(); n += 3) {
+        for (char planted : {'<', '>', '&', '"', '\0', '\xFF'}) {
+            QByteArray mutated = bytes;
+            mutated[n] = planted;
+            const QString text = DecodeCp1251(mutated);
+            ReadViewColumns(text, kMasterView);
+            ReadLevelTableId(text, kDetailView);
+            if (ParseDefinition(text))
+                ++stillParsed;
+        }
+    }
+    EXPECT_LT(stillParsed, bytes.size());
 }
 
 TEST(DefinitionRead, CollectTableIdsInViewOrderWithoutDuplicates) {

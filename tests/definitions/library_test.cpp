@@ -332,6 +332,19 @@ TEST_F(Library, SaveStoresTheDefaultStyleWhenAsked) {
     test::ClearSettings();
 }
 
+TEST(NewReport, DefaultsAndTheStoredDefaultStyle) {
+    test::ClearSettings();
+    const ReportDefinition fresh = NewReportDefinition(2, StyleNumbers{1, 1, 1});
+    EXPECT_EQ(fresh.kind, 2);
+    EXPECT_EQ(fresh.style, StyleNumbers{});  // the setting's default "0,0,0"
+    EXPECT_EQ(fresh.titles,
+              (ReportTitles{QStringLiteral("Новый отчет"), QString(), QStringLiteral("0"),
+                            QStringLiteral("0"), QStringLiteral("0")}));
+    WriteDefaultStyle(StyleNumbers{4, 5, 6});
+    EXPECT_EQ(NewReportDefinition(0).style, (StyleNumbers{4, 5, 6}));
+    test::ClearSettings();
+}
+
 TEST(CurrentReport, AMissingFileLeavesItEmpty) {
     QTemporaryDir dir;
     CurrentReportFile current;
