@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+#include <csignal>
+
 #include "TestSupport.h"
 #include "definitions/DefinitionWriter.h"
 #include "definitions/RecentReports.h"
@@ -313,6 +316,53 @@ TEST_F(Library, AFailedSaveKeepsThePreviousFile) {
     EXPECT_EQ(test::ReadFileBytes(path), old);
     EXPECT_EQ(QDir(folder_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{QStringLiteral("a.xml")});
+}
+
+// Limits the size of files this process may write, as a full disk would; writes past it fail
+// (the signal the system sends for that is ignored meanwhile).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+    bool ok_ = false;
+};
+
+TEST_F(Library, ASaveThatRunsOutOfSpaceKeepsTheCurrentFile) {
+    const QString path = folder_ + QStringLiteral("a.xml");
+    Put(QStringLiteral("a.xml"), Report(0, 0, QStringLiteral("старый")));
+    const QByteArray old = test::ReadFileBytes(path);
+    CurrentReportFile current;
+    current.set(path);
+    ReportDefinition bigger = Report(2, 1, QString(4000, QLatin1Char('x')));
+    QString written;
+    {
+        FileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.ok());
+        written = SaveReport(bigger, {}, false, folder_, current, nullptr, nullptr, messenger_);
+    }
+    EXPECT_EQ(written, QString());
+    EXPECT_EQ(messenger_.texts(),
+              QStringList{QStringLiteral("Ошибка сохранения отчета !\r\nДействие отменено.")});
+    EXPECT_EQ(test::ReadFileBytes(path), old);
+    EXPECT_EQ(QDir(folder_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QStringLiteral("a.xml")});
+    // With room again the same save succeeds.
+    EXPECT_EQ(SaveReport(bigger, {}, false, folder_, current, nullptr, nullptr, messenger_), path);
+    EXPECT_EQ(test::ReadFileBytes(path), EncodeCp1251(DefinitionText(bigger)));
 }
 
 TEST_F(Library, SaveStoresTheDefaultStyleWhenAsked) {
