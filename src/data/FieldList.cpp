@@ -15,7 +15,7 @@ void FieldList::clear() {
     statusText_.clear();
 }
 
-bool FieldList::build(const std::vector<int>& tables, const FieldCatalogue& catalogue) {
+bool FieldList::BuildFieldList(const std::vector<int>& tables, const FieldCatalogue& catalogue) {
     clear();
     int currentTable = -1;
     int currentBox = -1;
@@ -118,7 +118,7 @@ int FieldList::toggleItem(const FieldLinkRef& link, const FieldCatalogue& catalo
 }
 
 void FieldList::syncReportFields() {
-    const int g = fieldPanelGroup(kReportFieldsGroupTag);
+    const int g = FieldPanelGroup(kReportFieldsGroupTag);
     if (g < 0)
         return;
     FieldListGroup& fields = groups_[g];
@@ -135,7 +135,7 @@ void FieldList::syncReportFields() {
         fields.selectedLink = -1;
 }
 
-std::optional<FieldLinkRef> FieldList::findFieldLink(int id) const {
+std::optional<FieldLinkRef> FieldList::FindFieldLink(int id) const {
     std::optional<FieldLinkRef> found;
     for (size_t g = 0; g < groups_.size(); ++g) {
         const auto& links = groups_[g].links;
@@ -149,7 +149,7 @@ std::optional<FieldLinkRef> FieldList::findFieldLink(int id) const {
     return found;
 }
 
-void FieldList::markFieldUsed(int id) {
+void FieldList::MarkFieldUsed(int id) {
     const int index = itemIndex(id);
     if (index < 0)
         return;
@@ -157,7 +157,7 @@ void FieldList::markFieldUsed(int id) {
     addLink(kReportFieldsGroupTag, id);
 }
 
-int FieldList::fieldPanelGroup(int tag) const {
+int FieldList::FieldPanelGroup(int tag) const {
     for (size_t g = 0; g < groups_.size(); ++g) {
         if (groups_[g].tag == tag)
             return static_cast<int>(g);
@@ -165,10 +165,10 @@ int FieldList::fieldPanelGroup(int tag) const {
     return -1;
 }
 
-void FieldList::showPanelGroup(int tag) {
+void FieldList::ShowPanelGroup(int tag) {
     for (FieldListGroup& g : groups_)
         g.expanded = false;
-    const int g = fieldPanelGroup(tag);
+    const int g = FieldPanelGroup(tag);
     if (g >= 0 && !groups_[g].links.empty()) {
         activeGroup_ = g;
         groups_[g].expanded = true;
@@ -187,15 +187,15 @@ void FieldList::selectLink(const FieldLinkRef& link) {
     groups_[link.group].selectedLink = link.position;
 }
 
-bool FieldList::hasReportParameters() const {
-    const int g = fieldPanelGroup(kParamsGroupTag);
+bool FieldList::HasReportParameters() const {
+    const int g = FieldPanelGroup(kParamsGroupTag);
     return g >= 0 && !groups_[g].links.empty();
 }
 
-bool FieldList::allTablesUsed(const std::vector<int>& tableIdList,
+bool FieldList::AllTablesUsed(const std::vector<int>& tableIdList,
                               const FieldCatalogue& catalogue) const {
     std::set<int> tids;
-    const int g = fieldPanelGroup(kReportFieldsGroupTag);
+    const int g = FieldPanelGroup(kReportFieldsGroupTag);
     if (g >= 0) {
         for (int index : groups_[g].links) {
             const CatalogueEntry* e = catalogue.find(items_[index].id);
@@ -209,13 +209,13 @@ bool FieldList::allTablesUsed(const std::vector<int>& tableIdList,
     return tids.size() == tableIdList.size();
 }
 
-bool FieldList::canAddParameter(int reportKind) const {
+bool FieldList::CanAddParameter(int reportKind) const {
     if (reportKind != 2 || activeGroup_ < 0)
         return true;
     return groups_[activeGroup_].tag == 0;
 }
 
-bool FieldList::canAddParameterFromReportFields(int reportKind,
+bool FieldList::CanAddParameterFromReportFields(int reportKind,
                                                 const FieldCatalogue& catalogue) const {
     if (reportKind != 2 || activeGroup_ < 0)
         return true;
@@ -234,20 +234,20 @@ FieldMenuVisibility FieldList::contextMenu(int reportKind, const FieldCatalogue&
     const int tag = groups_[activeGroup_].tag;
     if (tag == kReportFieldsGroupTag) {
         v.showReportFields = false;
-        v.addParameter = canAddParameterFromReportFields(reportKind, catalogue);
+        v.addParameter = CanAddParameterFromReportFields(reportKind, catalogue);
     } else if (tag == kParamsGroupTag) {
         v.showParams = false;
         v.addParameter = false;
         v.removeParameter = true;
     } else {
-        v.addParameter = canAddParameter(reportKind);
+        v.addParameter = CanAddParameter(reportKind);
     }
     return v;
 }
 
 std::vector<int> FieldList::groupIds(int tag) const {
     std::vector<int> ids;
-    const int g = fieldPanelGroup(tag);
+    const int g = FieldPanelGroup(tag);
     if (g >= 0) {
         for (int index : groups_[g].links)
             ids.push_back(items_[index].id);
@@ -256,7 +256,7 @@ std::vector<int> FieldList::groupIds(int tag) const {
 }
 
 bool FieldList::addLink(int tag, int id) {
-    const int g = fieldPanelGroup(tag);
+    const int g = FieldPanelGroup(tag);
     const int index = itemIndex(id);
     if (g < 0 || index < 0)
         return false;
@@ -268,7 +268,7 @@ bool FieldList::addLink(int tag, int id) {
 }
 
 bool FieldList::removeLink(int tag, int id) {
-    const int g = fieldPanelGroup(tag);
+    const int g = FieldPanelGroup(tag);
     const int index = itemIndex(id);
     if (g < 0 || index < 0)
         return false;
@@ -283,7 +283,7 @@ bool FieldList::removeLink(int tag, int id) {
 }
 
 bool FieldList::moveLink(int tag, int from, int to) {
-    const int g = fieldPanelGroup(tag);
+    const int g = FieldPanelGroup(tag);
     if (g < 0)
         return false;
     auto& links = groups_[g].links;

@@ -74,8 +74,10 @@ public:
     // Rebuilds the list for the table numbers: one group per run of catalogue entries of a chosen
     // table, then the parameters group at position 0 and the report-fields group at 1. False (and
     // an empty list) when no item was created.
-    bool build(const std::vector<int>& tables, const FieldCatalogue& catalogue);
-    bool build(const std::vector<int>& tables) { return build(tables, LoadFieldCatalogue()); }
+    bool BuildFieldList(const std::vector<int>& tables, const FieldCatalogue& catalogue);
+    bool BuildFieldList(const std::vector<int>& tables) {
+        return BuildFieldList(tables, LoadFieldCatalogue());
+    }
     void clear();
 
     const std::vector<FieldListGroup>& groups() const { return groups_; }
@@ -83,8 +85,8 @@ public:
     const FieldListItem& item(const FieldLinkRef& link) const;
     bool isValid(const FieldLinkRef& link) const;
 
-    // The box list (`GraphCombo`) and its text.
-    const QStringList& graphCombo() const { return graphCombo_; }
+    // The box list and its text.
+    const QStringList& GraphCombo() const { return graphCombo_; }
     const QString& graphText() const { return graphText_; }
 
     // A new text in the box list: every table group with an item whose caption contains the text
@@ -103,24 +105,24 @@ public:
                    FieldColumnToggler& grid);
 
     // The link of the field in the last group holding it (the table group).
-    std::optional<FieldLinkRef> findFieldLink(int id) const;
+    std::optional<FieldLinkRef> FindFieldLink(int id) const;
     // Image 1 and a link in the report-fields group; nothing when the field is not listed.
-    void markFieldUsed(int id);
+    void MarkFieldUsed(int id);
     // The first group with the tag, or -1.
-    int fieldPanelGroup(int tag) const;
+    int FieldPanelGroup(int tag) const;
     // Collapses every group; then opens the tagged group when it has links.
-    void showPanelGroup(int tag);
+    void ShowPanelGroup(int tag);
 
     int activeGroup() const { return activeGroup_; }
     void setActiveGroup(int group);
     void selectLink(const FieldLinkRef& link);  // also makes its group active
 
-    bool hasReportParameters() const;
+    bool HasReportParameters() const;
     // Every table of the report has at least one field in the report-fields group.
-    bool allTablesUsed(const std::vector<int>& tableIdList, const FieldCatalogue& catalogue) const;
+    bool AllTablesUsed(const std::vector<int>& tableIdList, const FieldCatalogue& catalogue) const;
     // In a detailed report only fields of `decl` can become parameters.
-    bool canAddParameter(int reportKind) const;
-    bool canAddParameterFromReportFields(int reportKind, const FieldCatalogue& catalogue) const;
+    bool CanAddParameter(int reportKind) const;
+    bool CanAddParameterFromReportFields(int reportKind, const FieldCatalogue& catalogue) const;
     FieldMenuVisibility contextMenu(int reportKind, const FieldCatalogue& catalogue) const;
 
     // The ids linked in a group, in order; and the group's links for the parameter commands.

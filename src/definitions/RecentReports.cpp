@@ -4,7 +4,7 @@
 
 namespace orvel {
 
-void RecentReports::add(const QString& path) {
+void RecentReports::AddRecentReport(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     if (name.isEmpty())
         return;

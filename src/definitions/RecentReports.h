@@ -13,7 +13,7 @@ public:
 
     // A name already listed stays where it is; a new one goes to the top and the oldest beyond
     // ten leaves.
-    void add(const QString& path);
+    void AddRecentReport(const QString& path);
     const QStringList& entries() const { return entries_; }
 
     // The report-list caption an entry stands for: the entry with every ".xml" removed.

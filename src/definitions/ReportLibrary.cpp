@@ -135,7 +135,7 @@ int ReportList::itemCount() const {
     return count;
 }
 
-void ReportList::rebuild() {
+void ReportList::RebuildReportList() {
     for (ReportListGroup& g : groups_)
         g.items.clear();
     clearSelection();
@@ -227,7 +227,7 @@ ReportListItem* ReportList::selected() {
     return &items[selectedItem_];
 }
 
-QString ReportList::selectedReportFile() {
+QString ReportList::SelectedReportFile() {
     ReportListItem* item = selected();
     if (!item)
         return QString();
@@ -263,7 +263,7 @@ bool ReportList::renameSelected(const QString& entry, Messenger& messenger) {
     if (QFileInfo::exists(newPath) || !QFile::rename(oldPath, newPath))
         return false;
     item->caption = name;
-    rebuild();
+    RebuildReportList();
     selectByCaption(name);
     return true;
 }
@@ -282,7 +282,7 @@ bool ReportList::deleteSelected(Messenger& messenger) {
     if (!QFile::remove(path))
         return false;
     groups_[activeGroup_].items.erase(groups_[activeGroup_].items.begin() + selectedItem_);
-    rebuild();
+    RebuildReportList();
     return true;
 }
 

@@ -65,7 +65,7 @@ public:
 
     // Scans the folder and rebuilds groups and items. An empty folder leaves the groups in place,
     // empty, and switches the mode to 0.
-    void rebuild();
+    void RebuildReportList();
 
     const std::vector<ReportListGroup>& groups() const { return groups_; }
     int itemCount() const;  // "Отчеты : %d"
@@ -81,7 +81,7 @@ public:
 
     // The selected report's file; empty when nothing is selected or the file is gone, in which
     // case the item is disabled.
-    QString selectedReportFile();
+    QString SelectedReportFile();
 
     // Rename with the text typed into the rename box: every ".xml" removed, blanks trimmed. A move
     // that fails (a file of that name exists, say) changes nothing and says nothing. A missing file

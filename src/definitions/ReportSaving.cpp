@@ -82,7 +82,7 @@ QString SaveReport(const ReportDefinition& definition, const SaveContext& contex
     }
     current.set(path);
     if (list)
-        list->rebuild();
+        list->RebuildReportList();
     if (context.storeDefaultStyle)
         WriteDefaultStyle(definition.style);
     return path;

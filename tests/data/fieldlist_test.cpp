@@ -35,7 +35,7 @@ QStringList GroupCaptions(const FieldList& list) {
 
 TEST(FieldListBuild, AllEightTables) {
     FieldList list;
-    ASSERT_TRUE(list.build(kAllTables));
+    ASSERT_TRUE(list.BuildFieldList(kAllTables));
     EXPECT_EQ(
         GroupCaptions(list),
         (QStringList{
@@ -59,14 +59,14 @@ TEST(FieldListBuild, AllEightTables) {
     EXPECT_TRUE(list.groups()[0].links.empty());
     EXPECT_TRUE(list.groups()[1].links.empty());
 
-    const QStringList& boxes = list.graphCombo();
+    const QStringList& boxes = list.GraphCombo();
     EXPECT_EQ(boxes.size(), 43);
     EXPECT_EQ(boxes.count(QStringLiteral("Графа 2")), 2);
     EXPECT_EQ(boxes.count(QStringLiteral("Графа 31")), 2);
     EXPECT_EQ(boxes.first(), QStringLiteral("Графа"));
     EXPECT_EQ(list.graphText(), QStringLiteral("Графа"));
 
-    const std::optional<FieldLinkRef> link = list.findFieldLink(495);
+    const std::optional<FieldLinkRef> link = list.FindFieldLink(495);
     ASSERT_TRUE(link);
     const FieldListItem& item = list.item(*link);
     EXPECT_EQ(item.caption, QStringLiteral(" Графа 31 : наименования товара"));
@@ -77,20 +77,20 @@ TEST(FieldListBuild, AllEightTables) {
 
 TEST(FieldListBuild, DeclarationAndGoods) {
     FieldList list;
-    ASSERT_TRUE(list.build({1, 0}));
+    ASSERT_TRUE(list.BuildFieldList({1, 0}));
     EXPECT_EQ(list.groups().size(), 4u);
     EXPECT_EQ(list.items().size(), 64u);
-    EXPECT_EQ(list.graphCombo().last(), QStringLiteral("Графа 47"));
-    EXPECT_EQ(list.graphCombo().count(QStringLiteral("Графа 31")), 1);
+    EXPECT_EQ(list.GraphCombo().last(), QStringLiteral("Графа 47"));
+    EXPECT_EQ(list.GraphCombo().count(QStringLiteral("Графа 31")), 1);
 }
 
 TEST(FieldListBuild, FailuresAndSplitTables) {
     FieldList list;
-    EXPECT_FALSE(list.build({0}, FieldCatalogue()));
+    EXPECT_FALSE(list.BuildFieldList({0}, FieldCatalogue()));
     EXPECT_TRUE(list.groups().empty());
-    EXPECT_TRUE(list.graphCombo().isEmpty());
-    EXPECT_FALSE(list.build({9}));
-    EXPECT_FALSE(list.build({}));
+    EXPECT_TRUE(list.GraphCombo().isEmpty());
+    EXPECT_FALSE(list.BuildFieldList({9}));
+    EXPECT_FALSE(list.BuildFieldList({}));
     EXPECT_TRUE(list.items().empty());
 
     // A table whose entries are not contiguous gives two groups of the same caption and tag.
@@ -105,36 +105,36 @@ TEST(FieldListBuild, FailuresAndSplitTables) {
         return e;
     };
     const FieldCatalogue split({entry(1, 0, 5), entry(2, 1, 5), entry(3, 0, 6), entry(4, 2, 6)});
-    ASSERT_TRUE(list.build({0, 1}, split));
+    ASSERT_TRUE(list.BuildFieldList({0, 1}, split));
     EXPECT_EQ(GroupCaptions(list),
               (QStringList{kParamsGroupCaption, kReportFieldsGroupCaption, QStringLiteral("T0"),
                            QStringLiteral("T1"), QStringLiteral("T0")}));
-    EXPECT_EQ(list.graphCombo(),
+    EXPECT_EQ(list.GraphCombo(),
               (QStringList{QStringLiteral("Графа 5"), QStringLiteral("Графа 6")}));
 }
 
 TEST(FieldListBoxSearch, SubstringOverTableGroups) {
     FieldList list;
-    ASSERT_TRUE(list.build({0, 1}));
+    ASSERT_TRUE(list.BuildFieldList({0, 1}));
     list.findBox(QStringLiteral("Графа 2"));
-    const int decl = list.fieldPanelGroup(0);
+    const int decl = list.FieldPanelGroup(0);
     EXPECT_EQ(list.activeGroup(), decl);
     EXPECT_TRUE(list.groups()[decl].expanded);
     EXPECT_EQ(list.item({decl, list.groups()[decl].selectedLink}).id, 381);
-    EXPECT_FALSE(list.groups()[list.fieldPanelGroup(1)].expanded);
+    EXPECT_FALSE(list.groups()[list.FieldPanelGroup(1)].expanded);
     EXPECT_EQ(list.graphText(), QStringLiteral("Графа 2"));
 
-    ASSERT_TRUE(list.build({0, 1, 4}));
+    ASSERT_TRUE(list.BuildFieldList({0, 1, 4}));
     list.findBox(QStringLiteral("Графа 2"));
-    const int f2 = list.fieldPanelGroup(4);
-    EXPECT_TRUE(list.groups()[list.fieldPanelGroup(0)].expanded);
+    const int f2 = list.FieldPanelGroup(4);
+    EXPECT_TRUE(list.groups()[list.FieldPanelGroup(0)].expanded);
     EXPECT_TRUE(list.groups()[f2].expanded);
     EXPECT_EQ(list.activeGroup(), f2);
     EXPECT_EQ(list.item({f2, list.groups()[f2].selectedLink}).id, 383);
 
     // A later box: the first of its items in catalogue order is selected.
     list.findBox(QStringLiteral("Графа 20"));
-    const int d = list.fieldPanelGroup(0);
+    const int d = list.FieldPanelGroup(0);
     EXPECT_EQ(list.item({d, list.groups()[d].selectedLink}).id, 461);
     EXPECT_FALSE(list.groups()[f2].expanded);
 
@@ -145,8 +145,8 @@ TEST(FieldListBoxSearch, SubstringOverTableGroups) {
 
 TEST(FieldListBoxSearch, ClickPutsTheBoxPartWithoutSearching) {
     FieldList list;
-    ASSERT_TRUE(list.build({0}));
-    const FieldLinkRef link = *list.findFieldLink(390);
+    ASSERT_TRUE(list.BuildFieldList({0}));
+    const FieldLinkRef link = *list.FindFieldLink(390);
     list.clickItem(link);
     EXPECT_EQ(list.graphText(), QStringLiteral(" Графа A "));
     for (const FieldListGroup& g : list.groups())
@@ -156,9 +156,9 @@ TEST(FieldListBoxSearch, ClickPutsTheBoxPartWithoutSearching) {
 
 TEST(FieldListToggle, PressedTwiceEndsUnused) {
     FieldList list;
-    ASSERT_TRUE(list.build({0, 1}));
+    ASSERT_TRUE(list.BuildFieldList({0, 1}));
     FakeGrid grid;
-    const FieldLinkRef link = *list.findFieldLink(495);
+    const FieldLinkRef link = *list.FindFieldLink(495);
     EXPECT_EQ(list.toggleItem(link, LoadFieldCatalogue(), grid), 1);
     EXPECT_EQ(list.groupIds(777), std::vector<int>{495});
     EXPECT_EQ(list.toggleItem(link, LoadFieldCatalogue(), grid), 0);
@@ -175,9 +175,9 @@ TEST(FieldListToggle, PressedTwiceEndsUnused) {
     // Pressing the link inside the report-fields group removes it there.
     grid.answer = true;
     list.toggleItem(link, LoadFieldCatalogue(), grid);
-    list.toggleItem(*list.findFieldLink(358), LoadFieldCatalogue(), grid);
+    list.toggleItem(*list.FindFieldLink(358), LoadFieldCatalogue(), grid);
     EXPECT_EQ(list.groupIds(777), (std::vector<int>{495, 358}));
-    EXPECT_EQ(list.toggleItem({list.fieldPanelGroup(777), 0}, LoadFieldCatalogue(), grid), 0);
+    EXPECT_EQ(list.toggleItem({list.FieldPanelGroup(777), 0}, LoadFieldCatalogue(), grid), 0);
     EXPECT_EQ(list.groupIds(777), std::vector<int>{358});
     EXPECT_EQ(grid.columns, std::vector<int>{358});
 
@@ -188,35 +188,35 @@ TEST(FieldListToggle, PressedTwiceEndsUnused) {
 
 TEST(FieldListPanels, MarkFindShowAndAllTables) {
     FieldList list;
-    ASSERT_TRUE(list.build({0, 1}));
-    EXPECT_FALSE(list.hasReportParameters());
-    list.markFieldUsed(358);
-    list.markFieldUsed(358);
-    list.markFieldUsed(9999);
+    ASSERT_TRUE(list.BuildFieldList({0, 1}));
+    EXPECT_FALSE(list.HasReportParameters());
+    list.MarkFieldUsed(358);
+    list.MarkFieldUsed(358);
+    list.MarkFieldUsed(9999);
     EXPECT_EQ(list.groupIds(777), std::vector<int>{358});
-    EXPECT_EQ(list.item(*list.findFieldLink(358)).image, 1);
-    EXPECT_EQ(list.findFieldLink(358)->group, list.fieldPanelGroup(0));  // the last holder
-    EXPECT_FALSE(list.findFieldLink(9999));
+    EXPECT_EQ(list.item(*list.FindFieldLink(358)).image, 1);
+    EXPECT_EQ(list.FindFieldLink(358)->group, list.FieldPanelGroup(0));  // the last holder
+    EXPECT_FALSE(list.FindFieldLink(9999));
 
-    EXPECT_FALSE(list.allTablesUsed({0, 1}, LoadFieldCatalogue()));
-    list.markFieldUsed(500);
-    EXPECT_TRUE(list.allTablesUsed({0, 1}, LoadFieldCatalogue()));
-    EXPECT_FALSE(list.allTablesUsed({0}, LoadFieldCatalogue()));  // more tables than declared
+    EXPECT_FALSE(list.AllTablesUsed({0, 1}, LoadFieldCatalogue()));
+    list.MarkFieldUsed(500);
+    EXPECT_TRUE(list.AllTablesUsed({0, 1}, LoadFieldCatalogue()));
+    EXPECT_FALSE(list.AllTablesUsed({0}, LoadFieldCatalogue()));  // more tables than declared
 
-    list.showPanelGroup(888);  // empty: everything collapsed, nothing made active
+    list.ShowPanelGroup(888);  // empty: everything collapsed, nothing made active
     EXPECT_EQ(list.activeGroup(), -1);
-    list.showPanelGroup(777);
+    list.ShowPanelGroup(777);
     EXPECT_EQ(list.activeGroup(), 1);
     EXPECT_TRUE(list.groups()[1].expanded);
-    list.showPanelGroup(0);
-    EXPECT_EQ(list.activeGroup(), list.fieldPanelGroup(0));
+    list.ShowPanelGroup(0);
+    EXPECT_EQ(list.activeGroup(), list.FieldPanelGroup(0));
     EXPECT_FALSE(list.groups()[1].expanded);
-    EXPECT_EQ(list.fieldPanelGroup(5), -1);
+    EXPECT_EQ(list.FieldPanelGroup(5), -1);
 
     ASSERT_TRUE(list.addLink(888, 359));
     ASSERT_TRUE(list.addLink(888, 390));
     EXPECT_FALSE(list.addLink(888, 359));
-    EXPECT_TRUE(list.hasReportParameters());
+    EXPECT_TRUE(list.HasReportParameters());
     EXPECT_TRUE(list.moveLink(888, 1, 0));
     EXPECT_EQ(list.groupIds(888), (std::vector<int>{390, 359}));
     EXPECT_FALSE(list.moveLink(888, 2, 0));
@@ -227,27 +227,27 @@ TEST(FieldListPanels, MarkFindShowAndAllTables) {
 
 TEST(FieldListMenu, VisibilityByActiveGroupAndKind) {
     FieldList list;
-    ASSERT_TRUE(list.build({0, 1}));
+    ASSERT_TRUE(list.BuildFieldList({0, 1}));
     const FieldCatalogue& c = LoadFieldCatalogue();
     using V = FieldMenuVisibility;
     EXPECT_EQ(list.contextMenu(2, c), (V{true, true, true, false}));  // no active group
 
-    const FieldLinkRef goods = *list.findFieldLink(500);
-    const FieldLinkRef decl = *list.findFieldLink(358);
+    const FieldLinkRef goods = *list.FindFieldLink(500);
+    const FieldLinkRef decl = *list.FindFieldLink(358);
     list.selectLink(goods);
     EXPECT_EQ(list.contextMenu(2, c), (V{true, true, false, false}));
     EXPECT_EQ(list.contextMenu(0, c), (V{true, true, true, false}));
     list.selectLink(decl);
     EXPECT_EQ(list.contextMenu(2, c), (V{true, true, true, false}));
 
-    list.markFieldUsed(358);
-    list.markFieldUsed(500);
+    list.MarkFieldUsed(358);
+    list.MarkFieldUsed(500);
     list.setActiveGroup(1);  // report fields, nothing selected there
     EXPECT_EQ(list.contextMenu(2, c), (V{false, true, true, false}));
     list.selectLink({1, 1});  // the goods field
     EXPECT_EQ(list.contextMenu(2, c), (V{false, true, false, false}));
     EXPECT_EQ(list.contextMenu(1, c), (V{false, true, true, false}));
-    EXPECT_FALSE(list.canAddParameterFromReportFields(2, FieldCatalogue()));  // lookup fails
+    EXPECT_FALSE(list.CanAddParameterFromReportFields(2, FieldCatalogue()));  // lookup fails
 
     list.setActiveGroup(0);
     EXPECT_EQ(list.contextMenu(2, c), (V{true, false, false, true}));
@@ -255,7 +255,7 @@ TEST(FieldListMenu, VisibilityByActiveGroupAndKind) {
 
 TEST(FieldListDrag, OnlyInsideTheParametersGroup) {
     FieldList list;
-    ASSERT_TRUE(list.build({0}));
+    ASSERT_TRUE(list.BuildFieldList({0}));
     list.pressGroup(0);
     EXPECT_TRUE(list.dragEnabled());
     EXPECT_EQ(list.statusText(), kDragParameterStatus);

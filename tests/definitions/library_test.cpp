@@ -75,7 +75,7 @@ TEST_F(Library, GroupingModesAndTheirOrder) {
 
     ReportList list(folder_);
     list.setMode(listmode::kByKind);
-    list.rebuild();
+    list.RebuildReportList();
     EXPECT_EQ(Shape(list), (QStringList{QStringLiteral("Простые отчеты: A, d"),
                                         QStringLiteral("Группированные отчеты: C"),
                                         QStringLiteral("Детализированные отчеты: b")}));
@@ -84,13 +84,13 @@ TEST_F(Library, GroupingModesAndTheirOrder) {
     EXPECT_TRUE(list.groups()[0].expandButton);
 
     list.setMode(listmode::kByFrequency);
-    list.rebuild();
+    list.RebuildReportList();
     EXPECT_EQ(Shape(list), (QStringList{QStringLiteral("Ежедневные отчеты: b, d"),
                                         QStringLiteral("Ежемесячные отчеты: C"),
                                         QStringLiteral("Годовые отчеты: A")}));
 
     list.setMode(listmode::kByName);
-    list.rebuild();
+    list.RebuildReportList();
     EXPECT_EQ(Shape(list), (QStringList{QStringLiteral("Все отчеты: A, b, C, d")}));
     EXPECT_FALSE(list.groups()[0].expandButton);
     EXPECT_FALSE(list.groups()[0].stretch);
@@ -106,7 +106,7 @@ TEST_F(Library, FilesThatAreNotDefinitionsAndOddKeys) {
 
     ReportList list(folder_);
     list.setMode(listmode::kByKind);
-    list.rebuild();
+    list.RebuildReportList();
     // A file that is not a definition is listed by its path alone (key 0, the path as hint); one
     // broken file does not hide the others.
     ASSERT_EQ(list.itemCount(), 5);
@@ -122,10 +122,10 @@ TEST_F(Library, EmptyFolderSwitchesToModeZeroAndKeepsEmptyGroups) {
     Put(QStringLiteral("a.xml"), Report(1, 0, {}));
     ReportList list(folder_);
     list.setMode(listmode::kByKind);
-    list.rebuild();
+    list.RebuildReportList();
     ASSERT_EQ(list.itemCount(), 1);
     ASSERT_TRUE(QFile::remove(folder_ + QStringLiteral("a.xml")));
-    list.rebuild();
+    list.RebuildReportList();
     EXPECT_EQ(list.mode(), listmode::kByName);
     EXPECT_EQ(list.itemCount(), 0);
     EXPECT_EQ(Shape(list), (QStringList{QStringLiteral("Группированные отчеты: ")}));
@@ -135,16 +135,16 @@ TEST_F(Library, SelectedFileAndAFileDeletedOutside) {
     Put(QStringLiteral("a.xml"), Report(0, 0, {}));
     Put(QStringLiteral("B.XML"), Report(0, 0, {}));
     ReportList list(folder_);
-    list.rebuild();
-    EXPECT_EQ(list.selectedReportFile(), QString());  // nothing selected
+    list.RebuildReportList();
+    EXPECT_EQ(list.SelectedReportFile(), QString());  // nothing selected
     ASSERT_TRUE(list.selectByCaption(QStringLiteral("B")));
-    EXPECT_EQ(list.selectedReportFile(), folder_ + QStringLiteral("B.XML"));
+    EXPECT_EQ(list.SelectedReportFile(), folder_ + QStringLiteral("B.XML"));
     ASSERT_TRUE(list.selectByCaption(QStringLiteral("a")));
-    EXPECT_EQ(list.selectedReportFile(), folder_ + QStringLiteral("a.xml"));
+    EXPECT_EQ(list.SelectedReportFile(), folder_ + QStringLiteral("a.xml"));
 
     ASSERT_TRUE(QFile::remove(folder_ + QStringLiteral("a.xml")));
     EXPECT_EQ(list.itemCount(), 2);  // stays until the next rebuild
-    EXPECT_EQ(list.selectedReportFile(), QString());
+    EXPECT_EQ(list.SelectedReportFile(), QString());
     EXPECT_FALSE(list.groups()[0].items[0].enabled);
 
     EXPECT_FALSE(list.renameSelected(QStringLiteral("z"), messenger_));
@@ -162,7 +162,7 @@ TEST_F(Library, Rename) {
     const QByteArray a = test::ReadFileBytes(folder_ + QStringLiteral("a.xml"));
     const QByteArray b = test::ReadFileBytes(folder_ + QStringLiteral("b.xml"));
     ReportList list(folder_);
-    list.rebuild();
+    list.RebuildReportList();
     ASSERT_TRUE(list.selectByCaption(QStringLiteral("a")));
 
     // Onto an existing name, empty names and paths: nothing happens and nothing is said.
@@ -184,7 +184,7 @@ TEST_F(Library, DeleteAsksFirst) {
     Put(QStringLiteral("a.xml"), Report(0, 0, {}));
     Put(QStringLiteral("b.xml"), Report(0, 0, {}));
     ReportList list(folder_);
-    list.rebuild();
+    list.RebuildReportList();
     ASSERT_TRUE(list.selectByCaption(QStringLiteral("a")));
     messenger_.queueAnswer(MessageAnswer::No);
     EXPECT_FALSE(list.deleteSelected(messenger_));
@@ -256,7 +256,7 @@ TEST_F(Library, SaveAsWritesIntoTheLibraryWhateverFolderWasChosen) {
     const QString elsewhere = dir_.filePath(QStringLiteral("elsewhere"));
     ASSERT_TRUE(QDir().mkpath(elsewhere));
     ReportList list(folder_);
-    list.rebuild();
+    list.RebuildReportList();
     CurrentReportFile current;
     SaveContext context;
     context.allTablesUsed = false;
@@ -406,17 +406,17 @@ TEST(CurrentReport, AMissingFileLeavesItEmpty) {
 
 TEST(Recent, AddingKeepsTenNewestFirstWithoutMoving) {
     RecentReports recent;
-    recent.add(QStringLiteral("/lib/Reports/a.xml"));
-    recent.add(QStringLiteral("/lib/Reports/b.xml"));
-    recent.add(QStringLiteral("/lib/Reports/a.xml"));  // run again: stays where it is
+    recent.AddRecentReport(QStringLiteral("/lib/Reports/a.xml"));
+    recent.AddRecentReport(QStringLiteral("/lib/Reports/b.xml"));
+    recent.AddRecentReport(QStringLiteral("/lib/Reports/a.xml"));  // run again: stays where it is
     EXPECT_EQ(recent.entries(), (QStringList{QStringLiteral("b.xml"), QStringLiteral("a.xml")}));
     for (int i = 0; i < 9; ++i)
-        recent.add(QStringLiteral("/lib/Reports/r%1.xml").arg(i));
+        recent.AddRecentReport(QStringLiteral("/lib/Reports/r%1.xml").arg(i));
     EXPECT_EQ(recent.entries().size(), 10);
     EXPECT_EQ(recent.entries().first(), QStringLiteral("r8.xml"));
     EXPECT_FALSE(recent.entries().contains(QStringLiteral("a.xml")));  // the first run left
     EXPECT_TRUE(recent.entries().contains(QStringLiteral("b.xml")));
-    recent.add(QString());
+    recent.AddRecentReport(QString());
     EXPECT_EQ(recent.entries().first(), QStringLiteral("r8.xml"));
     EXPECT_EQ(RecentReports::CaptionOf(QStringLiteral("Итоги.XML")), QStringLiteral("Итоги"));
 }
