@@ -61,7 +61,10 @@ public:
 
     const QString& folder() const { return folder_; }
     int mode() const { return mode_; }
-    void setMode(int mode) { mode_ = mode; }  // the caller rebuilds when the window is shown
+    // Modes outside 0 to 2 count as 0. The caller rebuilds when the window is shown.
+    void setMode(int mode) {
+        mode_ = mode >= listmode::kByName && mode <= listmode::kByKind ? mode : listmode::kByName;
+    }
 
     // Scans the folder and rebuilds groups and items. An empty folder leaves the groups in place,
     // empty, and switches the mode to 0.

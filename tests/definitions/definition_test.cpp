@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "TestSupport.h"
+#include "definitions/DefinitionFields.h"
 #include "definitions/DefinitionReader.h"
 #include "definitions/DefinitionWriter.h"
 #include "support/Cp1251.h"
@@ -489,6 +490,38 @@ TEST(DefinitionFile, AFailedWriteLeavesTheOldFileAndNoStrayFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               (QStringList{QStringLiteral("a.xml"), QStringLiteral("b.xml")}));
     EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("b.xml"))).isEmpty());
+}
+
+}  // namespace
+}  // namespace orvel
+
+namespace orvel {
+namespace {
+
+TEST(DefinitionFields, ColumnsMarkedAndParametersListedOnce) {
+    ReportDefinition d;
+    d.kind = reportkind::kDetailed;
+    d.master.params = {390, 359, 390, 500, 4242};  // a goods field is listed too; 4242 is not
+    ReportColumn c;
+    c.id = 358;
+    d.master.columns = {c};
+    c.id = 500;
+    d.detail = ReportView{};
+    d.detail->columns = {c};
+    FieldList list;
+    std::vector<int> tables;
+    ASSERT_TRUE(LoadDefinitionFields(d, list, &tables));
+    EXPECT_EQ(tables, (std::vector<int>{0, 1}));
+    EXPECT_EQ(list.groups().size(), 4u);
+    EXPECT_EQ(list.groupIds(kReportFieldsGroupTag), (std::vector<int>{358, 500}));
+    EXPECT_EQ(list.groupIds(kParamsGroupTag), (std::vector<int>{390, 359, 500}));
+    EXPECT_EQ(list.item(*list.FindFieldLink(500)).image, 1);
+    EXPECT_EQ(list.item(*list.FindFieldLink(359)).image, 0);
+
+    d.detail->columns[0].id = 1;  // not in the catalogue
+    EXPECT_FALSE(LoadDefinitionFields(d, list, &tables));
+    EXPECT_TRUE(tables.empty());
+    EXPECT_TRUE(list.groups().empty());
 }
 
 }  // namespace

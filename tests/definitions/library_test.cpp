@@ -95,6 +95,9 @@ TEST_F(Library, GroupingModesAndTheirOrder) {
     EXPECT_FALSE(list.groups()[0].expandButton);
     EXPECT_FALSE(list.groups()[0].stretch);
     EXPECT_TRUE(list.groups()[0].expanded);
+
+    list.setMode(7);  // an unknown stored mode lists by name
+    EXPECT_EQ(list.mode(), listmode::kByName);
 }
 
 TEST_F(Library, FilesThatAreNotDefinitionsAndOddKeys) {
