@@ -103,6 +103,9 @@ public:
     // the images. Returns the item's new image, or -1 when nothing was done.
     int toggleItem(const FieldLinkRef& link, const FieldCatalogue& catalogue,
                    FieldColumnToggler& grid);
+    int toggleItem(const FieldLinkRef& link, FieldColumnToggler& grid) {
+        return toggleItem(link, LoadFieldCatalogue(), grid);
+    }
 
     // The link of the field in the last group holding it (the table group).
     std::optional<FieldLinkRef> FindFieldLink(int id) const;
@@ -119,11 +122,14 @@ public:
 
     bool HasReportParameters() const;
     // Every table of the report has at least one field in the report-fields group.
-    bool AllTablesUsed(const std::vector<int>& tableIdList, const FieldCatalogue& catalogue) const;
+    bool AllTablesUsed(const std::vector<int>& tableIdList,
+                       const FieldCatalogue& catalogue = LoadFieldCatalogue()) const;
     // In a detailed report only fields of `decl` can become parameters.
     bool CanAddParameter(int reportKind) const;
-    bool CanAddParameterFromReportFields(int reportKind, const FieldCatalogue& catalogue) const;
-    FieldMenuVisibility contextMenu(int reportKind, const FieldCatalogue& catalogue) const;
+    bool CanAddParameterFromReportFields(
+        int reportKind, const FieldCatalogue& catalogue = LoadFieldCatalogue()) const;
+    FieldMenuVisibility contextMenu(int reportKind,
+                                    const FieldCatalogue& catalogue = LoadFieldCatalogue()) const;
 
     // The ids linked in a group, in order; and the group's links for the parameter commands.
     std::vector<int> groupIds(int tag) const;
