@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "TestSupport.h"
@@ -101,15 +102,51 @@ TEST(StoreProbe, UnreadableForMissingDamagedOrForeignFiles) {
     EXPECT_FALSE(QFile::exists(DbFile(emptyFolder)));
 }
 
+// The probe of a folder as another user sees it, through the tool's --probe; -1 when it cannot
+// be run as that user.
+int ProbeAsNobody(const QString& folder, QString* output) {
+    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        return -1;
+    QProcess p;
+    p.start(QStringLiteral("setpriv"),
+            {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+             QStringLiteral("--clear-groups"), QStringLiteral(ORVEL_TEST_BIN_DIR "/orvel-demo-db"),
+             QStringLiteral("--probe"), folder});
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
+        return -1;
+    *output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    return p.exitCode();
+}
+
 TEST(StoreProbe, UnreadableWithoutReadPermission) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "running as root: file permissions do not bind root";
+    // A folder others may enter, holding a copy of the database.
     const QString folder = test::CopyOfDemoFolder();
-    QFile::setPermissions(DbFile(folder), QFileDevice::WriteOwner);
-    const ProbeOutcome p = OpenDeclarationStore(folder)->probe();
-    QFile::setPermissions(DbFile(folder), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    EXPECT_EQ(p.result, ProbeResult::Unreadable);
-    EXPECT_FALSE(p.message.isEmpty());
+    const QString file = DbFile(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                      QFileDevice::ExeOther);
+    if (geteuid() != 0) {
+        QFile::setPermissions(file, QFileDevice::WriteOwner);
+        const ProbeOutcome p = OpenDeclarationStore(folder)->probe();
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        EXPECT_EQ(p.result, ProbeResult::Unreadable);
+        EXPECT_FALSE(p.message.isEmpty());
+        return;
+    }
+    // Root reads every file, so the probe runs as an unprivileged user: first with read
+    // permission for others (readable), then without (unreadable).
+    QString output;
+    QFile::setPermissions(
+        file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    const int readable = ProbeAsNobody(folder, &output);
+    if (readable < 0)
+        GTEST_SKIP() << "running as root and cannot run the probe as another user";
+    if (readable != 0)
+        GTEST_SKIP() << "the unprivileged user cannot reach the test folder: "
+                     << output.toStdString();
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(ProbeAsNobody(folder, &output), 2) << output.toStdString();
+    EXPECT_TRUE(output.startsWith(QStringLiteral("unreadable: "))) << output.toStdString();
 }
 
 TEST(StoreProbe, HeldWhileAnotherProcessHoldsAWriteTransaction) {
