@@ -28,10 +28,10 @@ QString DbFile(const QString& folder) {
 // A second process holding the database with a write transaction until it is told to stop.
 class Holder {
 public:
-    explicit Holder(const QString& file) {
+    explicit Holder(const QString& file, const QByteArray& begin = "BEGIN EXCLUSIVE;") {
         p_.start(QStringLiteral("sqlite3"), {file});
         p_.waitForStarted();
-        p_.write("BEGIN EXCLUSIVE;\nSELECT 'locked';\n");
+        p_.write(begin + "\nSELECT 'locked';\n");
         while (!p_.readAllStandardOutput().contains("locked") && p_.waitForReadyRead(10000)) {
         }
     }
@@ -164,6 +164,22 @@ TEST(StoreProbe, HeldWhileAnotherProcessHoldsAWriteTransaction) {
         EXPECT_EQ(q.status, StoreStatus::Held);
     }
     EXPECT_EQ(store->probe().result, ProbeResult::Readable);
+}
+
+TEST(StoreProbe, HeldWhileAWriteTransactionHasNotReachedItsCommit) {
+    // Reads still pass while the writer holds only its reserved lock; the probe reports it held.
+    const QString folder = test::CopyOfDemoFolder();
+    auto store = OpenDeclarationStore(folder);
+    for (const QByteArray& begin :
+         {QByteArray("BEGIN IMMEDIATE;"),
+          QByteArray("BEGIN; UPDATE decl SET f5 = f5 WHERE declid = 1;")}) {
+        {
+            Holder holder(DbFile(folder), begin);
+            EXPECT_EQ(store->probe().result, ProbeResult::Held) << begin.toStdString();
+            EXPECT_TRUE(store->query(QStringLiteral("SELECT count(*) FROM decl")).ok());
+        }
+        EXPECT_EQ(store->probe().result, ProbeResult::Readable) << begin.toStdString();
+    }
 }
 
 TEST(StoreProbe, HeldByASecondConnectionOfThisProcess) {
