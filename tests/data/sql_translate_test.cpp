@@ -353,6 +353,41 @@ TEST(SqlTranslate, RefusesWithPositionAndToken) {
     }
 }
 
+TEST(SqlTranslate, AnyPrefixOfAStatementGivesATextOrAnErrorInsideIt) {
+    const Schema& schema = Store().schema();
+    const QString full = Master() + QStringLiteral(
+                                        "\r\nWHERE ((datedecl >= '01.01.2022') AND NOT (f7_1 IN "
+                                        "('1', '2'))) AND (LOWER(f8_name1+f8_name2) LIKE '%р%')"
+                                        "\r\nORDER BY f7 ASC, 2 DESC");
+    ASSERT_TRUE(TranslateSql(full, schema).ok);
+    for (int n = 0; n < full.size(); ++n) {
+        const SqlTranslation t = TranslateSql(full.left(n), schema);
+        if (!t.ok) {
+            EXPECT_GE(t.errorPosition, 0);
+            EXPECT_LE(t.errorPosition, n);
+            EXPECT_FALSE(t.error.isEmpty());
+        }
+    }
+    // Deep nesting is an error, not a crash.
+    const QString deep = QStringLiteral("SELECT declid FROM decl WHERE ") + QString(5000, '(') +
+                         QStringLiteral("1") + QString(5000, ')');
+    const SqlTranslation t = TranslateSql(deep, schema);
+    EXPECT_FALSE(t.ok);
+    EXPECT_TRUE(t.error.contains(QStringLiteral("nested"))) << t.error.toStdString();
+    EXPECT_FALSE(
+        TranslateSql(QStringLiteral("SELECT ") + QString(5000, '-') + QStringLiteral("1 FROM decl"),
+                     schema)
+            .ok);
+    EXPECT_FALSE(TranslateSql(QStringLiteral("SELECT 1") + QStringLiteral(" + f5").repeated(50000) +
+                                  QStringLiteral(" FROM decl"),
+                              schema)
+                     .ok);
+    EXPECT_FALSE(TranslateSql(QStringLiteral("SELECT declid FROM decl WHERE ") +
+                                  QStringLiteral("NOT ").repeated(5000) + QStringLiteral("1"),
+                              schema)
+                     .ok);
+}
+
 TEST(SqlTokenize, StoredLineBreaksAndCommentsAreBlanks) {
     const sql::TokenizeResult r = sql::Tokenize(QStringLiteral(
         "SELECT\r\n\tcase, \"my name\" -- note\r\n\t/* more */ FROM f1821 'it''s' 1.5e3"));
