@@ -226,6 +226,12 @@ std::vector<Case> Cases() {
          QStringLiteral("SELECT f45 / 1000 AS f46k, CAST(f5 AS REAL) / 2, -f12, f5 * 2 + 1, "
                         "'2022-03-05' FROM decl, goods WHERE decl.declid = goods.declid AND "
                         "goods.number = 1 AND datedecl > '2022-03-01'")},
+        // Places are held as text and compared with numbers as numbers.
+        {QStringLiteral("SELECT declid FROM goods WHERE (f31_places > 5) AND (f31_places BETWEEN 1 "
+                        "AND 99.5) AND (f31_places IN (1, 2)) AND (f33 = '8471300000')"),
+         QStringLiteral("SELECT declid FROM goods WHERE (CAST(f31_places AS INTEGER) > 5) AND "
+                        "(CAST(f31_places AS REAL) BETWEEN 1 AND 99.5) AND (CAST(f31_places AS "
+                        "INTEGER) IN (1, 2)) AND (f33 = '8471300000')")},
         // A select of everything, and one statement ended by ";".
         {QStringLiteral("SELECT * FROM f1821 WHERE declid = 3;"),
          QStringLiteral("SELECT recid, declid, \"case\", code, name FROM f1821 WHERE declid = 3")},
