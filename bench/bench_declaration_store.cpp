@@ -9,9 +9,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "data/demo/DemoDatabase.h"
 #include "data/sql/TranslateSql.h"
@@ -66,17 +69,41 @@ Fixture& Data() {
     return f;
 }
 
+qint64 RunStore(SqliteDeclarationStore& store, QString* error) {
+    const QueryOutcome q = store.query(kMasterSql);
+    if (!q.ok())
+        *error = q.message;
+    return q.rows.rowCount();
+}
+
+qint64 RunShell(QString* error) {
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"),
+            {QStringLiteral("-readonly"), QStringLiteral("-csv"), Data().file, Data().engineSql});
+    if (!p.waitForStarted()) {
+        *error = QStringLiteral("sqlite3 is not installed");
+        return 0;
+    }
+    QByteArray out;
+    while (p.state() != QProcess::NotRunning) {
+        p.waitForReadyRead(-1);
+        out += p.readAllStandardOutput();
+    }
+    out += p.readAllStandardOutput();
+    return out.count('\n');
+}
+
 void BM_StoreMasterQuery(benchmark::State& state) {
     SqliteDeclarationStore store(Data().file);
     store.schema();  // open once, as the program does at start
     qint64 rows = 0;
+    QString error;
     for (auto _ : state) {
-        const QueryOutcome q = store.query(kMasterSql);
-        if (!q.ok()) {
-            state.SkipWithError(qPrintable(q.message));
+        rows = RunStore(store, &error);
+        if (!error.isEmpty()) {
+            state.SkipWithError(qPrintable(error));
             break;
         }
-        rows = q.rows.rowCount();
         benchmark::DoNotOptimize(rows);
     }
     state.counters["rows"] = double(rows);
@@ -84,24 +111,47 @@ void BM_StoreMasterQuery(benchmark::State& state) {
 
 void BM_Sqlite3ShellCsv(benchmark::State& state) {
     qint64 rows = 0;
+    QString error;
     for (auto _ : state) {
-        QProcess p;
-        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), QStringLiteral("-csv"),
-                                            Data().file, Data().engineSql});
-        if (!p.waitForStarted()) {
-            state.SkipWithError("sqlite3 is not installed");
+        rows = RunShell(&error);
+        if (!error.isEmpty()) {
+            state.SkipWithError(qPrintable(error));
             break;
         }
-        QByteArray out;
-        while (p.state() != QProcess::NotRunning) {
-            p.waitForReadyRead(-1);
-            out += p.readAllStandardOutput();
-        }
-        out += p.readAllStandardOutput();
-        rows = out.count('\n');
         benchmark::DoNotOptimize(rows);
     }
     state.counters["rows"] = double(rows);
+}
+
+// The median of a few wall-clock runs of each, side by side, with their ratio.
+void PrintComparison() {
+    SqliteDeclarationStore store(Data().file);
+    store.schema();
+    auto median = [](auto run) {
+        std::vector<qint64> ms;
+        for (int i = 0; i < 5; ++i) {
+            QElapsedTimer t;
+            t.start();
+            run();
+            ms.push_back(t.elapsed());
+        }
+        std::sort(ms.begin(), ms.end());
+        return ms[ms.size() / 2];
+    };
+    QString error;
+    qint64 storeRows = 0, shellRows = 0;
+    const qint64 storeMs = median([&] { storeRows = RunStore(store, &error); });
+    const qint64 shellMs = median([&] { shellRows = RunShell(&error); });
+    if (!error.isEmpty()) {
+        std::printf("comparison not made: %s\n", qPrintable(error));
+        return;
+    }
+    std::printf(
+        "master query, %d declarations: store %lld ms (%lld rows), sqlite3 -readonly -csv "
+        "%lld ms (%lld rows), ratio %.2f (goal at most 1.5)\n",
+        kDeclarations, static_cast<long long>(storeMs), static_cast<long long>(storeRows),
+        static_cast<long long>(shellMs), static_cast<long long>(shellRows),
+        shellMs > 0 ? double(storeMs) / double(shellMs) : 0.0);
 }
 
 }  // namespace
@@ -115,5 +165,6 @@ int main(int argc, char** argv) {
     Data();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    PrintComparison();
     return 0;
 }

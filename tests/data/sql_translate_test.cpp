@@ -24,7 +24,7 @@ const char* const kPaymentOut =
     "goods.f47_5_calctype, goods.f47_6_calctype, goods.f47_7_calctype, goods.f47_4_4, "
     "goods.f47_5_4, goods.f47_6_4, goods.f47_7_4";
 
-// The master query of Part-style example: f7, datedecl and a goods column, stored with tabs.
+// A master query of f7, datedecl and a goods column, in the stored form (tab after each break).
 QString Master() {
     return QStringLiteral(
                "SELECT\r\n\t decl.declid\r\n\t,( f7_1 + '/' + f7_2 + '/' + f7_3 )  as "
