@@ -338,6 +338,8 @@ TEST(SqlTranslate, RefusesWithPositionAndToken) {
         {"SELECT declid FROM decl LIMIT 1", 24, "LIMIT"},
         {"SELECT nosuch FROM decl", 7, "nosuch"},
         {"SELECT declid FROM nosuch", 19, "nosuch"},
+        {"SELECT decl.declid FROM decl LEFT JOIN nosuch ON (decl.declid = nosuch.declid)", 39,
+         "nosuch"},
         {"SELECT goods.f33 FROM decl", 7, "goods.f33"},
         {"SELECT decl.nosuch FROM decl", 7, "decl.nosuch"},
         {"SELECT declid FROM decl WHERE datedecl > '31.02.2022'", 41, "'31.02.2022'"},
