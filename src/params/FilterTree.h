@@ -91,10 +91,7 @@ struct FilterGroup {
     FilterJoin join = FilterJoin::And;
     std::vector<FilterNode> children;
 
-    void clear() {
-        join = FilterJoin::And;
-        children.clear();
-    }
+    void clear();  // no children, AND
     void addCondition(FilterCondition condition);
     FilterGroup& addGroup(FilterJoin join);
     bool operator==(const FilterGroup&) const;
@@ -108,6 +105,11 @@ struct FilterNode {
 
     bool operator==(const FilterNode&) const = default;
 };
+
+inline void FilterGroup::clear() {
+    join = FilterJoin::And;
+    children.clear();
+}
 
 inline bool FilterGroup::operator==(const FilterGroup& o) const {
     return join == o.join && children == o.children;
