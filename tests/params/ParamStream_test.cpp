@@ -174,7 +174,7 @@ TEST(Extended80, MatchesTheFpu) {
     for (int i = 0; i < 200000; ++i) {
         uint64_t bits = rng.generate64();
         if (i % 4 == 0)  // subnormals and values near them
-            bits &= 0x800FFFFFFFFFFFFFull | (uint64_t{rng.bounded(3)} << 52);
+            bits &= 0x800FFFFFFFFFFFFFull | (static_cast<uint64_t>(rng.bounded(3)) << 52);
         double d;
         std::memcpy(&d, &bits, sizeof d);
         if (std::isnan(d))
@@ -257,8 +257,9 @@ TEST(ParamString, OnlyTheCanonicalEncodingLoads) {
         g.editor.root.addCondition(Cond(g.at(1), filter_op::NotEqual, FilterValue::null(), "NULL"));
         const FilterGroup before = g.editor.root;
         const bool ok = LoadParamString(g.editor, candidate);
-        if (!ok)
+        if (!ok) {
             EXPECT_EQ(g.editor.root, before);  // a refused string leaves the editor alone
+        }
         return ok;
     };
     EXPECT_TRUE(loads(text));
