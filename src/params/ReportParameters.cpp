@@ -4,6 +4,14 @@
 
 namespace orvel {
 
+bool ReportHasParameters(const ParameterFieldList& list, Messenger& messenger) {
+    if (list.hasParameterGroup() && list.parameterCount() > 0)
+        return true;
+    messenger.show(caption::kAttention, QStringLiteral("Не определены параметры отчета !"),
+                   MessageIcon::Warning);
+    return false;
+}
+
 void ResetParamValues(QString& paramString, bool quiet, Messenger& messenger) {
     if (paramString.isEmpty())
         return;

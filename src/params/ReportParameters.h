@@ -18,6 +18,7 @@ public:
     // Tag of the active group, or nothing when no group is active.
     virtual std::optional<int> activeGroupTag() const = 0;
     virtual bool hasParameterGroup() const = 0;
+    virtual int parameterCount() const = 0;  // links of the parameters group
     // Catalogue id and caption of the active group's selected link, nothing when none is selected.
     virtual std::optional<int> selectedItemId() const = 0;
     virtual QString selectedItemCaption() const = 0;
@@ -25,6 +26,10 @@ public:
     virtual void appendParameter(int id) = 0;  // a link at the end of the parameters group
     virtual void removeSelectedLink() = 0;     // from the active group
 };
+
+// "Параметры отчета" in the designer may open only when the report has parameters; otherwise it
+// says so and the caller stops.
+bool ReportHasParameters(const ParameterFieldList& list, Messenger& messenger);
 
 // Clears the stored parameter values when there are any; unless quiet, says so.
 void ResetParamValues(QString& paramString, bool quiet, Messenger& messenger);

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "data/FieldCatalogue.h"
 #include "params/FilterObject.h"
+#include "params/ParamDialogModel.h"
 #include "params/ParamFields.h"
 #include "params/ParamString.h"
 #include "params/ReportParameters.h"
@@ -133,6 +134,9 @@ public:
 
     std::optional<int> activeGroupTag() const override { return active; }
     bool hasParameterGroup() const override { return groups.count(kParameterGroupTag) > 0; }
+    int parameterCount() const override {
+        return static_cast<int>(groups.at(kParameterGroupTag).size());
+    }
     std::optional<int> selectedItemId() const override { return selected; }
     QString selectedItemCaption() const override {
         return selected ? QStringLiteral(" Графа %1 : поле ").arg(*selected) : QString();
@@ -212,4 +216,58 @@ TEST(ReportParameters, AddRemoveReorder) {
     EXPECT_EQ(m.texts(), QStringList{kResetText});
     ResetParamValues(paramString, false, m);  // nothing stored: no second message
     EXPECT_EQ(m.messages().size(), 1u);
+}
+
+TEST(ReportParameters, EditingNeedsParameters) {
+    FakeFieldList list;
+    RecordingMessenger m;
+    EXPECT_FALSE(ReportHasParameters(list, m));
+    ASSERT_EQ(m.messages().size(), 1u);
+    EXPECT_EQ(m.messages()[0].caption, "Внимание");
+    EXPECT_EQ(m.messages()[0].text, "Не определены параметры отчета !");
+    list.appendParameter(358);
+    EXPECT_TRUE(ReportHasParameters(list, m));
+    EXPECT_EQ(m.messages().size(), 1u);
+}
+
+TEST(ParamDialogModel, RunAndStore) {
+    ProcessDateFormat dateFormat;
+    RecordingMessenger m;
+    const std::vector<int> params = {399, 360};  // consignee name, elcopy
+
+    // Store mode: values entered become the parameter string.
+    ParamDialogModel store(ParamDialogModel::Mode::Store);
+    EXPECT_EQ(store.okCaption(), "Сохранить");
+    store.open(params, QString(), LoadFieldCatalogue(), 0, {});
+    FilterCondition& name = store.editor().root.children[0].condition;
+    name.op = filter_op::Like;
+    name.value = FilterValue::text(QStringLiteral("%Ромашка%"));
+    store.editor().root.children[1].condition.value = FilterValue::boolean(false);
+    ASSERT_TRUE(store.confirm(m));
+    const QString paramString = store.storedParamString();
+    EXPECT_FALSE(paramString.isEmpty());
+
+    // Run mode: the stored values come back and make the WHERE clause.
+    ParamDialogModel run(ParamDialogModel::Mode::Run);
+    EXPECT_EQ(run.okCaption(), "Выполнить");
+    run.open(params, paramString, LoadFieldCatalogue(), 1, {});
+    ASSERT_TRUE(run.confirm(m));
+    QString where;
+    ASSERT_TRUE(run.whereClause(m, where));
+    EXPECT_EQ(where,
+              "WHERE (LOWER(f8_name1+f8_name2) LIKE '%ромашка%') AND "
+              "(elcopy = False OR elcopy IS NULL)");
+    EXPECT_TRUE(m.messages().empty());
+
+    // No condition left: refused with the message.
+    ParamDialogModel none(ParamDialogModel::Mode::Run);
+    none.open(params, QString(), LoadFieldCatalogue(), 0, {});
+    ASSERT_TRUE(none.confirm(m));
+    EXPECT_FALSE(none.whereClause(m, where));
+    EXPECT_EQ(where, "");
+    ASSERT_EQ(m.messages().size(), 1u);
+    EXPECT_EQ(m.messages()[0].caption, "Ошибка");
+    EXPECT_EQ(
+        m.messages()[0].text,
+        "Не рекомендуется выполнять это отчет без параметров.\r\nПроверьте параметры отчета.");
 }
