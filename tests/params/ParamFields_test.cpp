@@ -2,6 +2,8 @@
 
 #include "TestSupport.h"
 #include "data/FieldCatalogue.h"
+#include "data/FieldList.h"
+#include "params/FieldListParameters.h"
 #include "params/FilterObject.h"
 #include "params/ParamDialogModel.h"
 #include "params/ParamFields.h"
@@ -270,4 +272,49 @@ TEST(ParamDialogModel, RunAndStore) {
     EXPECT_EQ(
         m.messages()[0].text,
         "Не рекомендуется выполнять это отчет без параметров.\r\nПроверьте параметры отчета.");
+}
+
+TEST(ReportParameters, OnTheFieldListModel) {
+    FieldList list;
+    ASSERT_TRUE(list.build({0, 1}));
+    FieldListParameters params(list);
+    RecordingMessenger m;
+    QString paramString = QStringLiteral("stored");
+
+    // Select numdecl (358) in the decl group and add it, then datedecl.
+    const auto addFrom = [&](int id) {
+        const std::optional<FieldLinkRef> link = list.findFieldLink(id);
+        EXPECT_TRUE(link);
+        list.selectLink(*link);
+        return AddReportParameter(params, paramString, m);
+    };
+    EXPECT_TRUE(addFrom(358));
+    EXPECT_TRUE(addFrom(359));
+    EXPECT_EQ(list.groupIds(kParamsGroupTag), (std::vector<int>{358, 359}));
+    EXPECT_EQ(paramString, "");
+    EXPECT_TRUE(m.messages().empty());
+
+    // Again: refused with the item's caption, blanks trimmed.
+    EXPECT_FALSE(addFrom(358));
+    ASSERT_EQ(m.messages().size(), 1u);
+    const QString caption = list.item(*list.findFieldLink(358)).caption.trimmed();
+    EXPECT_TRUE(caption.startsWith(QStringLiteral("Графа")));
+    EXPECT_EQ(m.messages()[0].text, caption + "\r\nуже добавлена в параметры отчета !");
+
+    // Reorder, then remove from the parameters group.
+    m.clear();
+    paramString = QStringLiteral("stored");
+    EXPECT_TRUE(MoveReportParameter(list, 1, 0, paramString, m));
+    EXPECT_EQ(list.groupIds(kParamsGroupTag), (std::vector<int>{359, 358}));
+    EXPECT_EQ(paramString, "");
+    EXPECT_EQ(m.messages().size(), 1u);
+    EXPECT_FALSE(MoveReportParameter(list, 0, 5, paramString, m));
+
+    const int group = list.fieldPanelGroup(kParamsGroupTag);
+    list.selectLink({group, 1});
+    EXPECT_EQ(params.selectedItemId(), 358);
+    EXPECT_TRUE(RemoveReportParameter(params, paramString, m));
+    EXPECT_EQ(list.groupIds(kParamsGroupTag), std::vector<int>{359});
+    EXPECT_EQ(m.messages().size(), 1u);  // nothing was stored: no message
+    EXPECT_TRUE(ReportHasParameters(params, m));
 }
