@@ -1,6 +1,7 @@
 #include "ParamFields.h"
 
 #include "data/FieldCatalogue.h"
+#include "data/store/DeclarationStore.h"
 #include "params/FilterObject.h"
 #include "params/WhereText.h"
 #include "support/DateFormat.h"
@@ -29,6 +30,21 @@ void FillDeclarationTypes(TFilterItem& item, const ParamQuery& query) {
 }
 
 }  // namespace
+
+ParamQuery StoreParamQuery(DeclarationStore& store) {
+    return [&store](const QString& sql, const std::function<void(const QStringList&)>& row) {
+        const QueryOutcome outcome = store.query(sql);
+        if (!outcome.ok())
+            return false;
+        for (int r = 0; r < outcome.rows.rowCount(); ++r) {
+            QStringList texts;
+            for (int c = 0; c < outcome.rows.columnCount(); ++c)
+                texts << outcome.rows.text(r, c);
+            row(texts);
+        }
+        return true;
+    };
+}
 
 EditorKind EditorKindForType(int typeCode) {
     switch (typeCode) {

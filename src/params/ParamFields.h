@@ -9,6 +9,7 @@
 
 namespace orvel {
 
+class DeclarationStore;
 class FieldCatalogue;
 class TFilterObject;
 enum class EditorKind : int;
@@ -25,6 +26,9 @@ inline const QString kDeclarationTypeQuery =
 // handed over so far count). The data module provides it; tests give rows of their own.
 using ParamQuery =
     std::function<bool(const QString& sql, const std::function<void(const QStringList&)>& row)>;
+
+// The query above through a declaration store: each row's values as texts (null as empty).
+ParamQuery StoreParamQuery(DeclarationStore& store);
 
 // Fills the filter fields from a definition's parameter list (catalogue ids, in order): the root
 // group is cleared and set to AND, the date format becomes the process's short date format, and
