@@ -14,8 +14,11 @@ namespace {
 // and never decides what they do. Patterns start outside quotes and hold balanced quotes.
 qsizetype FindOutsideQuotes(const QString& text, const QString& what, qsizetype from,
                             Qt::CaseSensitivity cs, bool& quoted) {
+    const QChar first = what.front().toCaseFolded();
     for (qsizetype i = from; i < text.size(); ++i) {
-        if (!quoted && QStringView(text).mid(i, what.size()).compare(what, cs) == 0)
+        if (!quoted &&
+            (cs == Qt::CaseSensitive ? text[i] == what.front() : text[i].toCaseFolded() == first) &&
+            QStringView(text).mid(i, what.size()).compare(what, cs) == 0)
             return i;
         if (text[i] == QLatin1Char('\''))
             quoted = !quoted;  // a doubled quote toggles twice
@@ -25,7 +28,7 @@ qsizetype FindOutsideQuotes(const QString& text, const QString& what, qsizetype 
 
 QString ReplaceOutsideQuotes(const QString& text, const QString& from, const QString& to,
                              Qt::CaseSensitivity cs = Qt::CaseInsensitive) {
-    if (from.isEmpty())
+    if (from.isEmpty() || !text.contains(from, cs))
         return text;
     QString out;
     bool quoted = false;
@@ -43,6 +46,8 @@ QString ReplaceOutsideQuotes(const QString& text, const QString& from, const QSt
 }
 
 bool ContainsOutsideQuotes(const QString& text, const QString& what) {
+    if (!text.contains(what))
+        return false;
     bool quoted = false;
     return FindOutsideQuotes(text, what, 0, Qt::CaseSensitive, quoted) >= 0;
 }
