@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "SqliteFunctions.h"
+#include "data/sql/TranslateSql.h"
 
 namespace orvel {
 
@@ -278,7 +279,9 @@ QueryOutcome SqliteDeclarationStore::runPrepared(sqlite3_stmt* stmt,
     const int n = sqlite3_column_count(stmt);
     QVector<ColumnInfo> info(n);
     for (int i = 0; i < n; ++i) {
-        info[i].name = QString::fromUtf8(sqlite3_column_name(stmt, i));
+        info[i].name = columns && i < columns->size() && !(*columns)[i].name.isEmpty()
+                           ? (*columns)[i].name
+                           : QString::fromUtf8(sqlite3_column_name(stmt, i));
         if (columns && i < columns->size() && (*columns)[i].type != ColumnType::Unknown) {
             info[i].type = (*columns)[i].type;
         } else {
@@ -328,7 +331,21 @@ QueryOutcome SqliteDeclarationStore::runPrepared(sqlite3_stmt* stmt,
 }
 
 QueryOutcome SqliteDeclarationStore::query(const QString& dialectSql) {
-    return runEngineSql(dialectSql);
+    QueryOutcome out;
+    const OpenResult open = ensureSchema();
+    if (open.status != StoreStatus::Ok) {
+        out.status = open.status;
+        out.message = open.message;
+        return out;
+    }
+    const SqlTranslation t = TranslateSql(dialectSql, schema_);
+    if (!t.ok) {
+        out.status = StoreStatus::Refused;
+        out.message = t.error;
+        out.errorPosition = t.errorPosition;
+        return out;
+    }
+    return runEngineSql(t.sql, &t.columns);
 }
 
 QueryOutcome SqliteDeclarationStore::readRows(const QString& table, const QStringList& keyFields,

@@ -30,8 +30,8 @@ public:
     const Schema& schema() override;
 
     // Runs SQL written for SQLite itself, under the same checks as every query. columns, when
-    // given, names the type of each result column (the translator knows them); otherwise the
-    // declared types of the source columns are used.
+    // given, names each result column and its type (the translator knows them); otherwise the
+    // engine's names and the declared types of the source columns are used.
     QueryOutcome runEngineSql(const QString& sql, const QVector<ColumnInfo>* columns = nullptr);
 
     // The probe text in the system's dialect, as the data module writes it.
