@@ -140,10 +140,11 @@ double DaysFromDate(const QDate& date) {
 }
 
 QDate DateFromDays(double days) {
-    // Whole days only; the time part is never shown. Far-out values have no date.
+    // The whole part counts the days (towards zero, as the stored form has it: -1.25 is 29 December
+    // 1899, 6:00); the time part is never shown. Far-out values have no date.
     if (!std::isfinite(days) || std::fabs(days) > 4.0e6)
         return {};
-    return kEpoch.addDays(static_cast<qint64>(std::floor(days)));
+    return kEpoch.addDays(static_cast<qint64>(std::trunc(days)));
 }
 
 QString FormatFilterNumber(double value, int precision) {

@@ -11,6 +11,9 @@ QString SaveParamString(FilterEditorModel& editor) {
     if (!editor.fields || editor.root.children.empty())
         return {};
     const QByteArray stream = WriteFilterStream(editor.root, *editor.fields);
+    // Never store what could not be read back (an operator or join outside the stored codes).
+    if (!ReadFilterStream(stream, *editor.fields).ok)
+        return {};
     return QString::fromLatin1(EncodeParamBase64(stream));
 }
 

@@ -280,6 +280,8 @@ TEST(ParamString, OnlyTheCanonicalEncodingLoads) {
 
     Fields empty;
     EXPECT_EQ(SaveParamString(empty.editor), QString());  // an empty filter
+    empty.editor.root.addCondition(Cond(empty.at(0), 34, FilterValue::null()));
+    EXPECT_EQ(SaveParamString(empty.editor), QString());  // an operator the stream has no code for
 }
 
 TEST(ParamString, BindsByPositionWithoutRegardToCase) {
@@ -426,4 +428,13 @@ TEST(FilterStream, RandomTreesRoundTrip) {
         ASSERT_TRUE(LoadParamString(f.editor, text)) << round;
         ASSERT_EQ(f.editor.root, saved) << round;
     }
+}
+
+TEST(FilterValue, StoredDays) {
+    EXPECT_EQ(DaysFromDate(QDate(1899, 12, 30)), 0.0);
+    EXPECT_EQ(DaysFromDate(QDate(2000, 1, 1)), 36526.0);
+    EXPECT_EQ(DateFromDays(36526.75), QDate(2000, 1, 1));  // the time part does not move the day
+    EXPECT_EQ(DateFromDays(-1.25), QDate(1899, 12, 29));   // whole part towards zero
+    EXPECT_FALSE(DateFromDays(std::nan("")).isValid());
+    EXPECT_FALSE(DateFromDays(1e300).isValid());
 }
