@@ -1208,6 +1208,7 @@ public:
         secondPassMs_ = double(timer.nsecsElapsed()) / 1e6;
         stage_ = Stage::Done;
         out_.finished = true;
+        out_.shrink();
     }
 };
 

@@ -49,6 +49,14 @@ int PreparedReport::itemAt(int page, const QPointF& pos) const {
     return -1;
 }
 
+void PreparedReport::shrink() {
+    pages.shrink_to_fit();
+    bands.shrink_to_fit();
+    items.shrink_to_fit();
+    rows.shrink_to_fit();
+    strings.shrink();
+}
+
 size_t PreparedReport::memoryBytes() const {
     return pages.capacity() * sizeof(PreparedPage) + bands.capacity() * sizeof(PreparedBand) +
            items.capacity() * sizeof(PreparedItem) + styles.capacity() * sizeof(VisualStyle) +

@@ -28,6 +28,10 @@ public:
     }
     QString text(uint32_t id) const { return view(id).toString(); }
     size_t size() const { return offsets_.size() - 1; }
+    void shrink() {
+        chars_.shrink_to_fit();
+        offsets_.shrink_to_fit();
+    }
     size_t memoryBytes() const {
         return chars_.capacity() * sizeof(char16_t) + offsets_.capacity() * sizeof(uint32_t);
     }
@@ -112,6 +116,8 @@ public:
     int itemAt(int page, const QPointF& pos) const;
 
     size_t memoryBytes() const;
+    // Gives back the spare room of the growing arrays once layout is done.
+    void shrink();
     void clear();
 };
 
