@@ -420,3 +420,104 @@ TEST(EngineLayout, UnknownDataSetsAndBadExpressionsAreReported) {
     EXPECT_EQ(r.pageCount(), 1);
     EXPECT_EQ(TextsOfBand(r, 0, "ReportSummary"), QStringList{"[1 +]"});
 }
+
+TEST(EngineLayout, ThreeLevelsWithFootersPerDetailRow) {
+    Document doc;
+    SetContentHeight(doc, 2000);
+    MemoryDataSet master({"declid"});
+    master.addRow({1});
+    master.addRow({2});
+    MemoryDataSet detail({"declid", "number"});
+    detail.addRow({1, 1});
+    detail.addRow({1, 2});
+    detail.addRow({2, 1});
+    detail.setMaster(&master, {"declid"}, {"declid"});
+    MemoryDataSet sub({"declid", "number", "amount"});
+    sub.addRow({1, 1, 5.5});
+    sub.addRow({1, 1, 4.5});
+    sub.addRow({1, 2, 7.0});
+    sub.addRow({2, 1, 1.0});
+    sub.setMaster(&detail, {"declid", "number"}, {"declid", "number"});
+    doc.addDataSet("rdsMaster", &master);
+    doc.addDataSet("rdsDetail", &detail);
+    doc.addDataSet("rdsSubDetail", &sub);
+    Band& mb = AddBand(doc, "MasterData", BandKind::MasterData, 20);
+    mb.dataSet = "rdsMaster";
+    AddField(mb, "mM", "rdsMaster", "declid");
+    AddBand(doc, "DetailHeader", BandKind::Header, 20);
+    Band& db = AddBand(doc, "DetailData", BandKind::DetailData, 20);
+    db.dataSet = "rdsDetail";
+    AddField(db, "mD", "rdsDetail", "number");
+    AddMemo(AddBand(doc, "DetailFooter", BandKind::Footer, 20), "mDF", "[COUNT(DetailData)]");
+    AddBand(doc, "SubDetailHeader", BandKind::Header, 20);
+    Band& sb = AddBand(doc, "SubdetailData", BandKind::SubDetailData, 20);
+    sb.dataSet = "rdsSubDetail";
+    Memo& line = AddMemo(sb, "mLine", "[<Line#>]:[<rdsSubDetail.\"amount\">]");
+    line.width = 200;
+    AddMemo(AddBand(doc, "SubDetailFooter", BandKind::Footer, 20), "mSF",
+            "[SUM(<rdsSubDetail.\"amount\">,SubDetailData)]");
+    Band& sum = AddBand(doc, "ReportSummary", BandKind::ReportSummary, 20);
+    AddMemo(sum, "mAll", "[COUNT(SubDetailData)]");
+    const PreparedReport r = Prepare(doc);
+    EXPECT_EQ(DumpText(r),
+              "MasterData\t1\n"
+              "DetailHeader\n"
+              "DetailData\t1\nSubDetailHeader\nSubdetailData\t1:5,5\nSubdetailData\t2:4,5\n"
+              "SubDetailFooter\t10\n"
+              "DetailData\t2\nSubDetailHeader\nSubdetailData\t1:7\nSubDetailFooter\t7\n"
+              "DetailFooter\t2\n"
+              "MasterData\t2\n"
+              "DetailHeader\n"
+              "DetailData\t1\nSubDetailHeader\nSubdetailData\t1:1\nSubDetailFooter\t1\n"
+              "DetailFooter\t1\n"
+              "ReportSummary\t4\n");
+    EXPECT_EQ(r.rowsOnPage("rdsSubDetail", 0), QVector<int>({0, 1, 2, 3}));
+}
+
+TEST(EngineLayout, InvisibleBandsChildrenAndAggregateFlags) {
+    Document doc;
+    SetContentHeight(doc, 1000);
+    auto rows = Numbered(4);
+    doc.addDataSet("d", rows.get());
+    Band& mb = AddBand(doc, "MasterData", BandKind::MasterData, 20);
+    mb.dataSet = "d";
+    mb.visible = false;
+    Band& sum = AddBand(doc, "ReportSummary", BandKind::ReportSummary, 20);
+    sum.child = "ReportFooter";
+    sum.printChildIfInvisible = true;
+    // Rows of an invisible band count only with flag 1.
+    AddMemo(sum, "mAll", "[SUM(<d.\"n\">,MasterData,1)]/[SUM(<d.\"n\">,MasterData)]", 0, 200);
+    AddMemo(AddBand(doc, "ReportFooter", BandKind::Child, 20), "mEnd", "end");
+    Band& pf = AddBand(doc, "PageFooter", BandKind::PageFooter, 20);
+    AddMemo(pf, "mRun", "[SUM(<d.\"n\">,MasterData,3)]");
+    {
+        const PreparedReport r = Prepare(doc);
+        EXPECT_EQ(BandsOnPage(r, 0), QStringList({"ReportSummary", "ReportFooter", "PageFooter"}));
+        EXPECT_EQ(TextsOfBand(r, 0, "ReportSummary"), QStringList{"10/0"});
+        EXPECT_EQ(r.rowsOnPage("d", 0), QVector<int>());
+    }
+    doc.findBand("ReportSummary")->visible = false;
+    {
+        const PreparedReport r = Prepare(doc);
+        EXPECT_EQ(BandsOnPage(r, 0), QStringList({"ReportFooter", "PageFooter"}));
+    }
+    doc.findBand("ReportSummary")->printChildIfInvisible = false;
+    EXPECT_EQ(BandsOnPage(Prepare(doc), 0), QStringList({"PageFooter"}));
+}
+
+TEST(EngineLayout, RunningTotalKeepsGrowingAcrossPages) {
+    Document doc;
+    SetContentHeight(doc, 100);
+    auto rows = Numbered(6);
+    doc.addDataSet("d", rows.get());
+    Band& mb = AddBand(doc, "MasterData", BandKind::MasterData, 20);
+    mb.dataSet = "d";
+    AddField(mb, "mN", "d", "n");
+    Band& pf = AddBand(doc, "PageFooter", BandKind::PageFooter, 20);
+    AddMemo(pf, "mPage", "[SUM(<d.\"n\">,MasterData)]");
+    AddMemo(pf, "mRun", "[SUM(<d.\"n\">,MasterData,2)]", 100);
+    const PreparedReport r = Prepare(doc);
+    ASSERT_EQ(r.pageCount(), 2);
+    EXPECT_EQ(TextsOfBand(r, 0, "PageFooter"), QStringList{"10|10"});
+    EXPECT_EQ(TextsOfBand(r, 1, "PageFooter"), QStringList{"11|21"});
+}

@@ -94,6 +94,21 @@ TEST(EngineOutput, PdfKeepsCyrillicText) {
     EXPECT_TRUE(text.contains("3 из 5"));
     EXPECT_EQ(text.count(QChar('\f')), 5);
     EXPECT_FALSE(WritePdf(PreparedReport(), dir.filePath("empty.pdf"), &error));
+
+    // Every font is embedded.
+    QProcess fonts;
+    fonts.start("pdffonts", {pdf});
+    ASSERT_TRUE(fonts.waitForFinished(30000));
+    const QStringList lines = QString::fromUtf8(fonts.readAllStandardOutput()).split('\n');
+    int checked = 0;
+    for (const QString& line : lines.mid(2)) {
+        const QStringList cols = line.simplified().split(' ');
+        if (cols.size() < 6)
+            continue;
+        EXPECT_EQ(cols[cols.size() - 5], "yes") << line.toStdString();
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST(EngineOutput, PaintPageDrawsFillsFramesAndText) {
