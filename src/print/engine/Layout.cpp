@@ -799,7 +799,7 @@ public:
             pi.y = float(y + it.y);
             pi.w = it.w;
             pi.h = it.h;
-            pi.text = it.text.isEmpty() ? 0 : out_.strings.add(it.text);
+            pi.text = it.text.isEmpty() ? 0 : out_.strings.addShared(it.text);
             pi.hint = hintId(it.hint);
             pi.style = it.style;
             pi.flags = it.flags;

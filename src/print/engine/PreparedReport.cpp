@@ -9,6 +9,21 @@ uint32_t StringPool::add(QStringView s) {
     return uint32_t(offsets_.size() - 2);
 }
 
+uint32_t StringPool::addShared(QStringView s) {
+    constexpr size_t kSlots = 1 << 14;
+    if (s.size() > 64)
+        return add(s);
+    if (recent_.empty())
+        recent_.assign(kSlots, 0);
+    const size_t slot = qHash(s) & (kSlots - 1);
+    const uint32_t known = recent_[slot];
+    if (known && view(known - 1) == s)
+        return known - 1;
+    const uint32_t id = add(s);
+    recent_[slot] = id + 1;
+    return id;
+}
+
 PreparedReport::PreparedReport() {
     strings.add(QStringView());  // id 0: the empty text
 }

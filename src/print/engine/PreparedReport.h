@@ -22,6 +22,9 @@ class StringPool {
 public:
     StringPool() { offsets_.push_back(0); }
     uint32_t add(QStringView s);
+    // Like add(), but a short text seen recently (the same country, date or code in many rows) is
+    // stored once. A small fixed table remembers recent texts, so memory stays bounded.
+    uint32_t addShared(QStringView s);
     QStringView view(uint32_t id) const {
         return QStringView(chars_.data() + offsets_[id],
                            qsizetype(offsets_[id + 1] - offsets_[id]));
@@ -39,6 +42,7 @@ public:
 private:
     std::vector<char16_t> chars_;
     std::vector<uint32_t> offsets_;
+    std::vector<uint32_t> recent_;  // hash slot -> id + 1; 0 is free
 };
 
 // How a run looks: font, fill, frame, alignment and inner gaps.
