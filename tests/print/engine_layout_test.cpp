@@ -91,6 +91,16 @@ TEST(EngineLayout, SteppedLayoutMatchesAndCanStop) {
     EXPECT_GE(steps, whole.pageCount() / 2 - 1);
     EXPECT_EQ(DumpText(engine.result()), DumpText(whole));
 
+    // A time slice of zero still makes progress, one action at a time.
+    SimpleReport sliced(25);
+    LayoutEngine timed(sliced.doc);
+    ASSERT_TRUE(timed.start());
+    int slices = 0;
+    while (timed.step(0, 0))
+        ++slices;
+    EXPECT_GT(slices, 25);
+    EXPECT_EQ(timed.result().pageCount(), 4);
+
     SimpleReport stopped(100);
     LayoutEngine partial(stopped.doc);
     ASSERT_TRUE(partial.start());
@@ -520,4 +530,31 @@ TEST(EngineLayout, RunningTotalKeepsGrowingAcrossPages) {
     ASSERT_EQ(r.pageCount(), 2);
     EXPECT_EQ(TextsOfBand(r, 0, "PageFooter"), QStringList{"10|10"});
     EXPECT_EQ(TextsOfBand(r, 1, "PageFooter"), QStringList{"11|21"});
+}
+
+TEST(EngineLayout, DataHeaderReprintedAndChildLoopsEnd) {
+    Document doc;
+    SetContentHeight(doc, 100);
+    auto rows = Numbered(6);
+    doc.addDataSet("d", rows.get());
+    Band& header = AddBand(doc, "Captions", BandKind::Header, 20);
+    header.reprintOnNewPage = true;
+    AddMemo(header, "mCap", "Номер");
+    Band& mb = AddBand(doc, "MasterData", BandKind::MasterData, 20);
+    mb.dataSet = "d";
+    AddField(mb, "mN", "d", "n");
+    AddBand(doc, "Footer", BandKind::Footer, 20);
+    const PreparedReport r = Prepare(doc);
+    ASSERT_EQ(r.pageCount(), 2);
+    EXPECT_EQ(BandsOnPage(r, 1), QStringList({"Captions", "MasterData", "MasterData", "Footer"}));
+
+    // Two child bands naming each other print a bounded number of times.
+    Document loop;
+    SetContentHeight(loop, 100000);
+    Band& a = AddBand(loop, "ReportTitle", BandKind::ReportTitle, 10);
+    a.child = "B";
+    AddBand(loop, "B", BandKind::Child, 10).child = "C";
+    AddBand(loop, "C", BandKind::Child, 10).child = "B";
+    const PreparedReport l = Prepare(loop);
+    EXPECT_EQ(l.bands.size(), 33u);
 }

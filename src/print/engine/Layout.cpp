@@ -961,7 +961,7 @@ public:
     }
 
     // Prints a band (when visible) and its child chain; returns whether the band itself printed.
-    bool printBand(int bi, int rowDataSet = -1, int rowNo = -1) {
+    bool printBand(int bi, int rowDataSet = -1, int rowNo = -1, int chainDepth = 0) {
         const CBand& cb = bands_[size_t(bi)];
         const Band& b = *cb.b;
         int keep = -1;
@@ -975,8 +975,9 @@ public:
             if (rowDataSet >= 0 && rowNo >= 0)
                 out_.rows.push_back({uint16_t(rowDataSet), uint32_t(rowNo), uint32_t(curPage_)});
         }
-        if (cb.child >= 0 && (b.visible || b.printChildIfInvisible))
-            printBand(cb.child);
+        // A chain of children that loops back stops after a bounded number of links.
+        if (cb.child >= 0 && (b.visible || b.printChildIfInvisible) && chainDepth < 32)
+            printBand(cb.child, -1, -1, chainDepth + 1);
         popKeep(keep);
         return b.visible;
     }
