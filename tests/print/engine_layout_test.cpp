@@ -295,6 +295,7 @@ TEST(EngineLayout, GroupStartsNewPageAndAggregatesPerGroup) {
     AddField(mb, "mN", "rdsMaster", "n");
     Band& gf = AddBand(doc, "GroupFooter", BandKind::GroupFooter, 20);
     AddMemo(gf, "mS", "[SUM(<rdsMaster.\"amount\">,MasterData,1)]");
+    AddField(gf, "mLast", "rdsMaster", "name", 300);
     AddMemo(gf, "mC", "[COUNT(MasterData)]", 100);
     Memo& avg = AddMemo(gf, "mA", "[AVG(<rdsMaster.\"n\">,MasterData)]", 200);
     avg.displayFormat = {FormatKind::Numeric, "%2.2n"};
@@ -304,8 +305,8 @@ TEST(EngineLayout, GroupStartsNewPageAndAggregatesPerGroup) {
     ASSERT_EQ(r.pageCount(), 2);
     EXPECT_EQ(r.rowsOnPage("rdsMaster", 0), Range(0, 2));
     EXPECT_EQ(r.rowsOnPage("rdsMaster", 1), Range(3, 5));
-    EXPECT_EQ(TextsOfBand(r, 0, "GroupFooter"), QStringList{"6|3|2,00"});
-    EXPECT_EQ(TextsOfBand(r, 1, "GroupFooter"), QStringList{"15|3|5,00"});
+    EXPECT_EQ(TextsOfBand(r, 0, "GroupFooter"), QStringList{"6|row3|3|2,00"});
+    EXPECT_EQ(TextsOfBand(r, 1, "GroupFooter"), QStringList{"15|row6|3|5,00"});
     EXPECT_EQ(TextsOfBand(r, 1, "ReportSummary"), QStringList{"21 6"});
 }
 

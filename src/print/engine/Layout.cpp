@@ -1118,7 +1118,11 @@ public:
                         }
                     }
                     if (k < n.groups.size()) {
+                        // Footers print on the group's last row when the cursor can step back.
+                        const bool back = ds->prior();
                         closeGroups(f, n, k);
+                        if (back)
+                            ds->next();
                         f.openFrom = k;
                     }
                 }
