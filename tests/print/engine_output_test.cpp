@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -9,6 +10,8 @@
 #include "engine_fixture.h"
 #include "print/engine/PageRenderer.h"
 #include "print/engine/TemplateLoader.h"
+#include "print/engine/TextMetrics.h"
+#include "support/DateFormat.h"
 
 using namespace orvel::print;
 using namespace orvel::print::test;
@@ -227,4 +230,43 @@ TEST(EngineOutput, GroupedAndDetailedTemplatesLinkTheirBands) {
         EXPECT_EQ(TextsOfBand(r, 0, "SubDetailFooter"), QStringList{"4"});
         EXPECT_EQ(TextsOfBand(r, 0, "DetailFooter"), QStringList{"2"});
     }
+}
+
+TEST(EngineOutput, WindowsFontNamesMeasureWithMetricCompatibleFonts) {
+    struct Case {
+        const char* windows;
+        const char* installed;
+    };
+    for (const Case& c :
+         {Case{"Arial", "Liberation Sans"}, Case{"Times New Roman", "Liberation Serif"},
+          Case{"Calibri", "Carlito"}, Case{"Cambria", "Caladea"}, Case{"Tahoma", "DejaVu Sans"}}) {
+        FontSpec spec;
+        spec.name = c.windows;
+        EXPECT_EQ(QFontInfo(MakeFont(spec)).family(), c.installed) << c.windows;
+    }
+}
+
+TEST(EngineOutput, AutoWidthMemosHugTheirSide) {
+    orvel::ProcessDateFormat dates;  // the program's dd.mm.yyyy
+    Document doc;
+    SetContentHeight(doc, 100, 400);
+    Band& footer = AddBand(doc, "PageFooter", BandKind::PageFooter, 20);
+    Memo& date = AddMemo(footer, "mRDate", "[DATE]", 50, 95);
+    date.align = MemoAlign::Left;
+    date.autoWidth = true;
+    date.gapX = 5;
+    Memo& time = AddMemo(footer, "mRTime", "[TIME]", 300, 95);
+    time.align = MemoAlign::Right;
+    time.autoWidth = true;
+    time.gapX = 5;
+    time.hAlign = HAlign::Right;
+    const PreparedReport r = Prepare(doc);
+    ASSERT_EQ(r.items.size(), 2u);
+    const PreparedItem &d = r.items[0], &t = r.items[1];
+    EXPECT_EQ(r.text(d).toString(), "17.05.2024");
+    EXPECT_EQ(r.text(t).toString(), "14:30:05");
+    EXPECT_FLOAT_EQ(d.x, 0);
+    EXPECT_NEAR(t.x + t.w, 400, 0.01);
+    const FontMeasure& fm = MeasureFor(FontSpec{});
+    EXPECT_NEAR(d.w, fm.width(u"17.05.2024") + 10, 0.01);
 }
