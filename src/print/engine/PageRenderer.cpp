@@ -5,6 +5,7 @@
 #include <QPaintDevice>
 #include <QRawFont>
 
+#include <deque>
 #include <vector>
 
 #include "print/engine/TextMetrics.h"
@@ -34,7 +35,7 @@ void DrawFrame(QPainter& p, const QRectF& r, const Frame& f) {
 // layout measured, which skips text shaping (the costly part of drawing many short texts).
 const QRawFont& RawFontFor(const FontSpec& spec) {
     static QMutex mutex;
-    static std::vector<std::pair<FontSpec, QRawFont>> cache;
+    static std::deque<std::pair<FontSpec, QRawFont>> cache;  // references stay valid as it grows
     QMutexLocker lock(&mutex);
     for (const auto& [s, f] : cache)
         if (s == spec)
