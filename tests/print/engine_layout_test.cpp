@@ -559,3 +559,23 @@ TEST(EngineLayout, DataHeaderReprintedAndChildLoopsEnd) {
     const PreparedReport l = Prepare(loop);
     EXPECT_EQ(l.bands.size(), 33u);
 }
+
+TEST(EngineLayout, FillingObjectsHoldTheDesignedHeightOfAStretchedBand) {
+    for (bool client : {false, true}) {
+        Document doc;
+        SetContentHeight(doc, 1000);
+        auto rows = Numbered(2);
+        doc.addDataSet("d", rows.get());
+        Band& mb = AddBand(doc, "MasterData", BandKind::MasterData, 19.65);
+        mb.dataSet = "d";
+        mb.stretched = true;
+        AddMemo(mb, "mFrame", "", 0, 400).align = client ? MemoAlign::Client : MemoAlign::None;
+        mb.memos.back().height = 18.9;
+        AddField(mb, "mN", "d", "n", 0, 100).height = 18.9;
+        mb.memos.back().stretchMode = StretchMode::MaxHeight;
+        const PreparedReport r = Prepare(doc);
+        ASSERT_EQ(r.bands.size(), 2u);
+        EXPECT_FLOAT_EQ(r.bands[1].top, client ? 19.65f : 18.9f);
+        EXPECT_FLOAT_EQ(r.items[r.bands[0].firstItem + 1].h, client ? 19.65f : 18.9f);
+    }
+}

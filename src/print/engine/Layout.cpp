@@ -713,13 +713,13 @@ public:
                         in.mi.top = bottom;
                 }
             }
+            // Objects filling the band or sitting on its bottom hold the band's designed height,
+            // as they were aligned to it before stretching; the others give their own bottoms.
             double maxBottom = -1;
             for (const Inst& in : insts_) {
                 const MemoAlign a = in.cm->m->align;
                 if (a == MemoAlign::Client || a == MemoAlign::Bottom)
-                    continue;
-                if (in.cm->m->stretchMode == StretchMode::MaxHeight)
-                    maxBottom = std::max(maxBottom, in.mi.top + in.mi.height);
+                    maxBottom = std::max(maxBottom, b.height);
                 else
                     maxBottom = std::max(maxBottom, in.mi.top + in.mi.height);
             }
