@@ -377,8 +377,10 @@ TEST(EngineLayout, CellFormattingRules) {
     EXPECT_FALSE(fillOf(0).isValid());
     EXPECT_EQ(fillOf(1), QColor("#BFBFBF"));
     EXPECT_FALSE(fillOf(2).isValid());
-    const PreparedItem& htmlItem = r.items[r.bands[0].firstItem + 5];
-    EXPECT_TRUE(r.styles[htmlItem.style].font.bold);
+    const uint32_t htmlIndex = r.bands[0].firstItem + 5;
+    EXPECT_TRUE(r.items[htmlIndex].flags & ItemRich);
+    EXPECT_EQ(r.markup(htmlIndex).toString(), "<b>bold</b> &amp; plain");
+    EXPECT_TRUE(r.markup(htmlIndex - 1).isEmpty());
 }
 
 TEST(EngineLayout, ValueCallbackVariablesAndAfterDataProcedure) {

@@ -270,3 +270,37 @@ TEST(EngineOutput, AutoWidthMemosHugTheirSide) {
     const FontMeasure& fm = MeasureFor(FontSpec{});
     EXPECT_NEAR(d.w, fm.width(u"17.05.2024") + 10, 0.01);
 }
+
+TEST(EngineOutput, RichCellsPaintAndFollowMovedRows) {
+    Document doc;
+    SetContentHeight(doc, 110, 200);
+    auto rows = Numbered(5);
+    doc.addDataSet("d", rows.get());
+    Band& mb = AddBand(doc, "MasterData", BandKind::MasterData, 20);
+    mb.dataSet = "d";
+    mb.keepFooter = true;
+    Memo& html = AddMemo(mb, "mH", "<b>ЖЖ</b><i>[<d.\"n\">]</i>", 0, 150);
+    html.allowHtmlTags = true;
+    html.font.pixelSize = 16;
+    AddMemo(AddBand(doc, "Footer", BandKind::Footer, 20), "mF", "end");
+    const PreparedReport r = Prepare(doc);
+    ASSERT_EQ(r.pageCount(), 2);
+    // The last row moved to page 2 together with the footer; its markup moved with it.
+    const PreparedPage& second = r.pages[1];
+    const uint32_t moved = second.firstItem;
+    EXPECT_EQ(r.text(r.items[moved]).toString(), "ЖЖ5");
+    EXPECT_EQ(r.markup(moved).toString(), "<b>ЖЖ</b><i>5</i>");
+    EXPECT_EQ(DumpText(r).count("ЖЖ"), 5);
+
+    QImage img(200, 110, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    PaintPage(p, r, 1);
+    p.end();
+    int dark = 0;
+    for (int x = 0; x < 100; ++x)
+        for (int y = 0; y < 20; ++y)
+            if (img.pixelColor(x, y).lightness() < 100)
+                ++dark;
+    EXPECT_GT(dark, 20);
+}

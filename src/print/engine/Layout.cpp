@@ -117,7 +117,7 @@ public:
     // ---- output -----------------------------------------------------------------------------
     struct Bookmark {
         int page = -1;
-        size_t item = 0, band = 0, row = 0, deferred = 0;
+        size_t item = 0, band = 0, row = 0, deferred = 0, rich = 0;
         double y = 0;
         bool valid = false;
     };
@@ -125,6 +125,7 @@ public:
         float x, y, w, h;
         QString text;
         QString hint;
+        QString markup;  // simple HTML, for memos that allow it
         uint16_t style;
         uint16_t flags;
         const CMemo* deferred = nullptr;
@@ -607,6 +608,7 @@ public:
         bool highlighted = false;
         FontSpec htmlFont;
         bool html = false;
+        QString markup;
         std::vector<QString> parts;
     };
     std::vector<Inst> insts_;
@@ -635,6 +637,7 @@ public:
             QString text = memoText(cm, &in.parts);
             if (m.allowHtmlTags && text.contains(QLatin1Char('<'))) {
                 in.htmlFont = cm.base.font;
+                in.markup = text;
                 text = StripHtml(text, &in.htmlFont);
                 in.html = true;
             }
@@ -749,8 +752,8 @@ public:
             if (m.showHint)
                 it.hint = m.hint;
             it.flags = m.showHint ? ItemShowHint : 0;
-            it.style = uint16_t(styleFor(*in.cm, float(in.mi.gapX), in.highlighted,
-                                         in.html ? &in.htmlFont : nullptr));
+            it.style = uint16_t(styleFor(*in.cm, float(in.mi.gapX), in.highlighted, nullptr));
+            it.markup = std::move(in.markup);
             if (in.cm->tmpl.usesPage()) {
                 it.deferred = in.cm;
                 it.parts = std::move(in.parts);
@@ -769,6 +772,7 @@ public:
         bm.band = out_.bands.size();
         bm.row = out_.rows.size();
         bm.deferred = deferred_.size();
+        bm.rich = out_.rich.size();
         bm.y = curY_;
         bm.valid = true;
         return bm;
@@ -806,6 +810,10 @@ public:
             if (it.deferred)
                 deferred_.push_back(
                     {uint32_t(out_.items.size()), it.deferred, std::move(it.parts)});
+            if (!it.markup.isEmpty()) {
+                out_.rich.push_back({uint32_t(out_.items.size()), out_.strings.add(it.markup)});
+                pi.flags |= ItemRich;
+            }
             out_.items.push_back(pi);
         }
     }
@@ -903,6 +911,7 @@ public:
         bm.band = bm.band - cut.band + base.band;
         bm.row = bm.row - cut.row + base.row;
         bm.deferred = bm.deferred - cut.deferred + base.deferred;
+        bm.rich = bm.rich - cut.rich + base.rich;
         bm.y += delta;
     }
 
@@ -911,11 +920,14 @@ public:
         std::vector<PreparedItem> items(out_.items.begin() + long(cut.item), out_.items.end());
         std::vector<PreparedBand> bands(out_.bands.begin() + long(cut.band), out_.bands.end());
         std::vector<RowRecord> rows(out_.rows.begin() + long(cut.row), out_.rows.end());
+        std::vector<std::pair<uint32_t, uint32_t>> rich(out_.rich.begin() + long(cut.rich),
+                                                        out_.rich.end());
         std::vector<Deferred> defs(std::make_move_iterator(deferred_.begin() + long(cut.deferred)),
                                    std::make_move_iterator(deferred_.end()));
         out_.items.resize(cut.item);
         out_.bands.resize(cut.band);
         out_.rows.resize(cut.row);
+        out_.rich.resize(cut.rich);
         deferred_.resize(cut.deferred);
         const double used = curY_ - cut.y;
         const int oldPage = curPage_;
@@ -936,6 +948,8 @@ public:
             r.page = uint32_t(curPage_);
             out_.rows.push_back(r);
         }
+        for (auto& [item, markup] : rich)
+            out_.rich.push_back({uint32_t(item - cut.item + base.item), markup});
         for (Deferred& d : defs) {
             d.item = uint32_t(d.item - cut.item + base.item);
             deferred_.push_back(std::move(d));
