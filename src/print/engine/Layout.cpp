@@ -34,8 +34,9 @@ int DataLevel(BandKind k) {
     }
 }
 
-// Simple HTML of memo texts: line breaks and entities are kept, every other tag is dropped; bold,
-// italic and underline tags switch that face on for the whole cell.
+// The plain text of simple HTML: line breaks and entities are kept, every other tag is dropped.
+// Rows are measured with bold, italic or underline on when the markup uses them anywhere, so a
+// cell is never measured smaller than it paints.
 QString StripHtml(const QString& html, FontSpec* font) {
     static const QRegularExpression tag(QStringLiteral("<(/?)([a-zA-Z]+)[^>]*>"));
     QString out;
