@@ -96,7 +96,7 @@ private:
     QString table_;
     QStringList indexFields_;
     RowSet current_;
-    QString currentKey_;
+    QString currentKey_;  // the first key value of the rows read
     bool haveCurrent_ = false;
     QHash<int, int> baseOf_;  // first record number per master record
     int nextBase_ = 0;
