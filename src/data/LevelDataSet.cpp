@@ -129,6 +129,21 @@ bool LevelDataSet::openTable(DeclarationStore* store, const QString& table,
 
 void LevelDataSet::first() {
     pos_ = 0;
+    if (mode_ == Mode::Table && !master_) {
+        // Not linked: the whole table in key order, read once.
+        if (!haveCurrent_) {
+            QueryOutcome read = store_->readRows(table_, indexFields_, {});
+            if (read.ok())
+                current_ = std::move(read.rows);
+            else
+                error_ = read.message;
+            haveCurrent_ = true;
+            view_.resize(current_.rowCount());
+            for (int row = 0; row < current_.rowCount(); ++row)
+                view_[row] = row;
+        }
+        return;
+    }
     if (mode_ == Mode::LinkedRows || mode_ == Mode::Table) {
         QVariantList values;
         bool ok = master_ && !master_->eof();
