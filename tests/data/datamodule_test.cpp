@@ -435,7 +435,13 @@ TEST_F(DataModule, DetailedRunWithoutDetailTableFailsWithTheQueryMessage) {
     ExpectOnlyMessage(QStringLiteral("Внимание"),
                       QStringLiteral("Ошибка выполнения запроса !\r\nПостроение отчета аварийно "
                                      "завершено.\r\nподробности: файл errorlog.txt"));
-    EXPECT_TRUE(ErrorLog().contains(sql)) << ErrorLog().toStdString();
+    // The log: versions, data folder, then the SQL, the time and the reason, between separators.
+    const QString stars(50, QLatin1Char('*'));
+    const QString log = ErrorLog();
+    const qsizetype at = log.indexOf(stars + "\r\n" + sql + "\r\n" + stars + "\r\nОшибка: ");
+    EXPECT_GT(at, 0) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("OrvelPro Data: ") + test::SharedDemoFolder()));
+    EXPECT_FALSE(log.mid(log.lastIndexOf(stars) + 50).trimmed().isEmpty());
     EXPECT_FALSE(dm_.tblDetail().open);
 }
 
