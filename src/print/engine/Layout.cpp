@@ -191,6 +191,7 @@ public:
     int evalPage_ = -1;
     int totalPages_ = 0;
     bool stopped_ = false;
+    double secondPassMs_ = 0;
 
     // ---- CompileEnv / EvalContext -----------------------------------------------------------
     DataSet* dataSet(const QString& name) override { return doc_.dataSet(name); }
@@ -1181,6 +1182,8 @@ public:
     // Fills in the page numbers and the page count now that the count is known.
     void finish() {
         finishPage();
+        QElapsedTimer timer;
+        timer.start();
         totalPages_ = int(out_.pages.size());
         for (const Deferred& d : deferred_) {
             auto it = std::upper_bound(
@@ -1202,6 +1205,7 @@ public:
             out_.items[d.item].text = text.isEmpty() ? 0 : out_.strings.add(text);
         }
         evalPage_ = -1;
+        secondPassMs_ = double(timer.nsecsElapsed()) / 1e6;
         stage_ = Stage::Done;
         out_.finished = true;
     }
@@ -1278,6 +1282,10 @@ bool LayoutEngine::stopped() const {
 
 int LayoutEngine::pagesDone() const {
     return d->pagesDone_;
+}
+
+double LayoutEngine::secondPassMs() const {
+    return d->secondPassMs_;
 }
 
 const PreparedReport& LayoutEngine::result() const {

@@ -43,6 +43,8 @@ public:
     bool finished() const;
     bool stopped() const;
     int pagesDone() const;
+    // Time the second pass (page numbers and page count) took, in milliseconds.
+    double secondPassMs() const;
 
     const PreparedReport& result() const;
     PreparedReport takeResult();
