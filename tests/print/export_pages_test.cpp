@@ -129,6 +129,57 @@ TEST_P(PagesToWorkbook, RunsBecomeTypedCellsOnTheGrid) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, PagesToWorkbook, testing::Values("xls", "xlsx"));
 
+// A frame with a fill behind a data row (printed before the row's texts) must not swallow them:
+// the texts stay cells of their own and take the fill and the frame's outer lines.
+TEST(PageExport, DecorationBehindARowLendsItsLookToTheCells) {
+    CellStyle look;
+    look.fill = 0xBFBFBF;
+    look.frame = {Line::Thin, Line::Thin, Line::Thin, Line::Thin, 0};
+    MemoryPageSource src;
+    src.pages.push_back({Text(0, 0, 300, 20, QString(), look), Text(0, 0, 100, 20, "a"),
+                         Text(100, 0, 100, 20, "b"), Text(200, 0, 100, 20, "c"),
+                         Text(0, 20, 300, 20, QString(), look)});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("frame.xls"));
+    QString error;
+    ASSERT_TRUE(ExportPagesToFile(src, path, QStringLiteral("S"), &error)) << error.toStdString();
+
+    const QString script = QStringLiteral(R"PY(
+import json, sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+sh = book.sheet_by_index(0)
+cells = []
+for r in range(sh.nrows):
+    for c in range(sh.ncols):
+        xf = book.xf_list[sh.cell_xf_index(r, c)]
+        b = xf.border
+        cells.append([r, c, sh.cell_value(r, c), list(book.colour_map.get(xf.background.pattern_colour_index) or []),
+                      b.left_line_style, b.top_line_style, b.right_line_style, b.bottom_line_style])
+print(json.dumps({"merged": [list(m) for m in sh.merged_cells], "cells": cells}))
+)PY");
+    const auto r = test::RunPython("xlrd", script, {path});
+    RUN_OR_SKIP(r);
+    const QJsonObject o = r.json.object();
+    // The lone frame of the second row is one styled blank area.
+    EXPECT_EQ(o["merged"].toArray(), (QJsonArray{QJsonArray{1, 2, 0, 3}}));
+    const QJsonArray cells = o["cells"].toArray();
+    ASSERT_GE(cells.size(), 3);
+    const QJsonArray grey{0xBF, 0xBF, 0xBF};
+    const struct {
+        const char* text;
+        int left, right;
+    } expected[] = {{"a", 1, 0}, {"b", 0, 0}, {"c", 0, 1}};
+    for (int c = 0; c < 3; ++c) {
+        const QJsonArray cell = cells[c].toArray();
+        EXPECT_EQ(cell[2].toString(), expected[c].text);
+        EXPECT_EQ(cell[3].toArray(), grey);
+        EXPECT_EQ(cell[4].toInt(), expected[c].left) << expected[c].text;
+        EXPECT_EQ(cell[5].toInt(), 1);
+        EXPECT_EQ(cell[6].toInt(), expected[c].right) << expected[c].text;
+        EXPECT_EQ(cell[7].toInt(), 1);
+    }
+}
+
 // 1,400 pages of 50 rows: the .xls sheet takes whole pages up to its 65,536 rows and the rest
 // goes on a second sheet, every row kept.
 TEST(PageExport, SeventyThousandRowsSplitAtAPageOverTwoXlsSheets) {

@@ -64,6 +64,9 @@ public:
 
 private:
     int styleOf(const ExportRun& run, bool multiline);
+    void paint(const ExportRun& run, int r0, int c0, int r1, int c1, std::vector<int>& owner,
+               int columnCount, std::vector<Placed>& placed, std::vector<int>& painted,
+               int decoration);
     Cell cellOf(const ExportRun& run, int column, int style) const;
 
     SheetStream& stream_;
@@ -88,6 +91,49 @@ int PageMapper::styleOf(const ExportRun& run, bool multiline) {
     if (multiline)
         s.wrap = true;
     return styles_.add(s);
+}
+
+// A decoration over placed cells: each cell under it takes its fill when it has none, and the
+// frame lines on the decoration's outline; the free cells under it become blanks of that look.
+void PageMapper::paint(const ExportRun& run, int r0, int c0, int r1, int c1,
+                       std::vector<int>& owner, int columnCount, std::vector<Placed>& placed,
+                       std::vector<int>& painted, int decoration) {
+    const CellStyle& look = run.style;
+    auto apply = [&](CellStyle& s, bool left, bool top, bool right, bool bottom) {
+        if (s.fill == kNoColor)
+            s.fill = look.fill;
+        if (!look.frame.any())
+            return;
+        if (left && look.frame.left != Line::None && s.frame.left == Line::None)
+            s.frame.left = look.frame.left;
+        if (top && look.frame.top != Line::None && s.frame.top == Line::None)
+            s.frame.top = look.frame.top;
+        if (right && look.frame.right != Line::None && s.frame.right == Line::None)
+            s.frame.right = look.frame.right;
+        if (bottom && look.frame.bottom != Line::None && s.frame.bottom == Line::None)
+            s.frame.bottom = look.frame.bottom;
+        s.frame.color = look.frame.color;
+    };
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
+            int& id = owner[static_cast<size_t>(r) * columnCount + c];
+            if (id < 0) {
+                CellStyle s;
+                s.font = look.font;
+                apply(s, c == c0, r == r0, c == c1, r == r1);
+                id = static_cast<int>(placed.size());
+                placed.push_back({r, c, r, c, Cell::blank(c, styles_.add(s)), QString()});
+                painted.push_back(decoration);
+                continue;
+            }
+            Placed& p = placed[static_cast<size_t>(id)];
+            if (painted[static_cast<size_t>(id)] == decoration)
+                continue;
+            painted[static_cast<size_t>(id)] = decoration;
+            CellStyle s = styles_.at(p.cell.style);
+            apply(s, p.column == c0, p.row == r0, p.lastColumn == c1, p.lastRow == r1);
+            p.cell.style = styles_.add(s);
+        }
 }
 
 Cell PageMapper::cellOf(const ExportRun& run, int column, int style) const {
@@ -116,49 +162,64 @@ bool PageMapper::page(const std::vector<ExportRun>& runs) {
     const int rowCount = std::max(1, static_cast<int>(rows.size()) - 1);
     const int columnCount = static_cast<int>(columns_.size()) - 1;
 
-    // Place the runs; a run overlapping one placed before keeps to the free part of its area,
-    // and one whose corner is taken joins its text to that cell, so no text is lost.
+    // Text runs first: a run overlapping one placed before keeps to the free part of its area,
+    // and one whose corner is taken joins its text to that cell, so no text is lost. Then the
+    // runs without text (frames, fills, highlights behind a row): alone they are styled blank
+    // areas; over text cells they lend those cells their fill and their outer frame lines.
     std::vector<int> owner(static_cast<size_t>(rowCount) * columnCount, -1);
     auto at = [&](int r, int c) -> int& { return owner[static_cast<size_t>(r) * columnCount + c]; };
     std::vector<Placed> placed;
-    for (const ExportRun& run : runs) {
-        if (!Visible(run))
-            continue;
-        auto [r0, r1] = Span(rows, run.top, run.top + run.height);
-        auto [c0, c1] = Span(columns_, run.left, run.left + run.width);
-        r0 = std::min(r0, rowCount - 1);
-        r1 = std::min(r1, rowCount - 1);
-        c0 = std::min(c0, columnCount - 1);
-        c1 = std::min(c1, columnCount - 1);
-        const bool multiline = run.text.contains(QLatin1Char('\n'));
-        const int taken = at(r0, c0);
-        if (taken >= 0) {
-            if (run.text.isEmpty())
+    std::vector<int> painted;  // the decoration that last touched a placed cell
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const ExportRun& run = runs[i];
+            if (!Visible(run) || run.text.isEmpty() != (pass == 1))
                 continue;
-            Placed& p = placed[static_cast<size_t>(taken)];
-            p.shown = p.shown.isEmpty() ? run.text : p.shown + QLatin1Char(' ') + run.text;
-            p.cell = Cell::ofText(p.cell.column, QString(p.shown).remove(QLatin1Char('\r')),
-                                  p.cell.style);
-            continue;
+            auto [r0, r1] = Span(rows, run.top, run.top + run.height);
+            auto [c0, c1] = Span(columns_, run.left, run.left + run.width);
+            r0 = std::min(r0, rowCount - 1);
+            r1 = std::min(r1, rowCount - 1);
+            c0 = std::min(c0, columnCount - 1);
+            c1 = std::min(c1, columnCount - 1);
+            if (pass == 1) {
+                bool anyTaken = false;
+                for (int r = r0; r <= r1 && !anyTaken; ++r)
+                    for (int c = c0; c <= c1 && !anyTaken; ++c)
+                        anyTaken = at(r, c) >= 0;
+                if (anyTaken) {
+                    paint(run, r0, c0, r1, c1, owner, columnCount, placed, painted,
+                          static_cast<int>(i));
+                    continue;
+                }
+            }
+            const int taken = at(r0, c0);
+            if (taken >= 0) {
+                Placed& p = placed[static_cast<size_t>(taken)];
+                p.shown = p.shown.isEmpty() ? run.text : p.shown + QLatin1Char(' ') + run.text;
+                p.cell = Cell::ofText(p.cell.column, QString(p.shown).remove(QLatin1Char('\r')),
+                                      p.cell.style);
+                continue;
+            }
+            int lastColumn = c0;
+            while (lastColumn < c1 && at(r0, lastColumn + 1) < 0)
+                ++lastColumn;
+            int lastRow = r0;
+            while (lastRow < r1) {
+                bool free = true;
+                for (int c = c0; c <= lastColumn && free; ++c)
+                    free = at(lastRow + 1, c) < 0;
+                if (!free)
+                    break;
+                ++lastRow;
+            }
+            const int id = static_cast<int>(placed.size());
+            for (int r = r0; r <= lastRow; ++r)
+                for (int c = c0; c <= lastColumn; ++c)
+                    at(r, c) = id;
+            const int style = styleOf(run, run.text.contains(QLatin1Char('\n')));
+            placed.push_back({r0, c0, lastRow, lastColumn, cellOf(run, c0, style), run.text});
+            painted.push_back(-1);
         }
-        int lastColumn = c0;
-        while (lastColumn < c1 && at(r0, lastColumn + 1) < 0)
-            ++lastColumn;
-        int lastRow = r0;
-        while (lastRow < r1) {
-            bool free = true;
-            for (int c = c0; c <= lastColumn && free; ++c)
-                free = at(lastRow + 1, c) < 0;
-            if (!free)
-                break;
-            ++lastRow;
-        }
-        const int id = static_cast<int>(placed.size());
-        for (int r = r0; r <= lastRow; ++r)
-            for (int c = c0; c <= lastColumn; ++c)
-                at(r, c) = id;
-        const int style = styleOf(run, multiline);
-        placed.push_back({r0, c0, lastRow, lastColumn, cellOf(run, c0, style), run.text});
     }
 
     // Rows in order: values at the top left of their area, the covered cells as blanks of the
