@@ -104,6 +104,7 @@ for sh in book.worksheets:
          "merged": [[m.min_row - 1, m.max_row, m.min_col - 1, m.max_col] for m in sh.merged_cells.ranges],
          "widths": {k: v.width for k, v in sh.column_dimensions.items() if v.width},
          "heights": {str(k - 1): v.height for k, v in sh.row_dimensions.items() if v.height and k <= detail},
+         "defaultHeight": sh.sheet_format.defaultRowHeight,
          "numbers": 0, "sum": 0.0, "texts": 0, "dates": 0, "cells": []}
     for row in sh.iter_rows():
         for cell in row:

@@ -101,7 +101,9 @@ TEST_P(PagesToWorkbook, RunsBecomeTypedCellsOnTheGrid) {
     EXPECT_EQ(s["ncols"].toInt(), 3);
     EXPECT_EQ(s["merged"].toArray(), (QJsonArray{QJsonArray{0, 1, 0, 3}}));
 
-    auto value = [&](int row, int col) { return test::FindCell(s, row, col)["value"]; };
+    auto value = [&](int row, int col) -> QJsonValue {
+        return test::FindCell(s, row, col).value(QStringLiteral("value"));
+    };
     EXPECT_EQ(value(0, 0).toString(), QStringLiteral("Ведомость деклараций (черновик)"));
     EXPECT_TRUE(test::FindCell(s, 0, 0)["bold"].toBool());
     EXPECT_EQ(value(1, 2).toString(), QStringLiteral("Дата"));
@@ -119,11 +121,15 @@ TEST_P(PagesToWorkbook, RunsBecomeTypedCellsOnTheGrid) {
         EXPECT_EQ(test::FindCell(s, 1, 0)["left"].toInt(), 1);
         EXPECT_EQ(s["widths"].toObject()["0"].toInt(), 3657);  // 100 px
         EXPECT_EQ(s["heights"].toObject()["0"].toInt(), 450);  // 30 px
+        EXPECT_EQ(s["heights"].toObject()["2"].toInt(), 300);  // 20 px
     } else {
         EXPECT_TRUE(sum["type"].toString() == "float" || sum["type"].toString() == "int");
         EXPECT_EQ(date["type"].toString(), "datetime");
         EXPECT_EQ(test::FindCell(s, 1, 0)["left"].toString(), "thin");
         EXPECT_DOUBLE_EQ(s["heights"].toObject()["0"].toDouble(), 22.5);
+        // The rows of the page's usual height take the sheet's default instead of their own.
+        EXPECT_DOUBLE_EQ(s["defaultHeight"].toDouble(), 15.0);
+        EXPECT_FALSE(s["heights"].toObject().contains("2"));
     }
 }
 

@@ -64,7 +64,8 @@ TEST(ValueInference, PrintedTextsGiveBackTheirValues) {
     }
     ExportRun run;
     InferValue(u"15.03.2024 13:45", run);
-    EXPECT_EQ(run.date, QDateTime(QDate(2024, 3, 15), QTime(13, 45)));
+    EXPECT_EQ(run.date.date(), QDate(2024, 3, 15));
+    EXPECT_EQ(run.date.time(), QTime(13, 45));
 }
 
 // A report laid out by the engine, exported: page header captions, rows with numbers, names and

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -64,6 +65,7 @@ public:
 
 private:
     int styleOf(const ExportRun& run, bool multiline);
+    int styleOfKey(const ExportRun& run, bool multiline);
     void paint(const ExportRun& run, int r0, int c0, int r1, int c1, std::vector<int>& owner,
                int columnCount, std::vector<Placed>& placed, std::vector<int>& painted,
                int decoration);
@@ -73,7 +75,30 @@ private:
     StyleTable& styles_;
     const std::vector<double>& columns_;
     int base_ = 0;  // the sheet row of this page's first grid row
+    // Style ids by the source's style key, value type and wrap, with the format they were made
+    // with; a run of a known look costs a lookup instead of hashing its whole style.
+    struct Known {
+        int key;
+        uint8_t kind;
+        QString format;
+        int style;
+    };
+    std::vector<Known> known_;
 };
+
+int PageMapper::styleOfKey(const ExportRun& run, bool multiline) {
+    if (run.styleKey < 0)
+        return styleOf(run, multiline);
+    const uint8_t kind = static_cast<uint8_t>(static_cast<int>(run.type) * 2 + (multiline ? 1 : 0));
+    for (const Known& k : known_)
+        if (k.key == run.styleKey && k.kind == kind && k.format == run.format)
+            return k.style;
+    const int style = styleOf(run, multiline);
+    // A short list: a report has few looks; keep the search cheap if one has many.
+    if (known_.size() < 64)
+        known_.push_back({run.styleKey, kind, run.format, style});
+    return style;
+}
 
 int PageMapper::styleOf(const ExportRun& run, bool multiline) {
     CellStyle s = run.style;
@@ -148,17 +173,38 @@ Cell PageMapper::cellOf(const ExportRun& run, int column, int style) const {
     return Cell::ofText(column, text, style);
 }
 
-bool PageMapper::page(const std::vector<ExportRun>& runs) {
+// The row lines of a page: the top and bottom edges of its visible runs, merged.
+std::vector<double> RowLines(const std::vector<ExportRun>& runs) {
     std::vector<double> edges;
     for (const ExportRun& r : runs)
         if (Visible(r)) {
             edges.push_back(r.top);
             edges.push_back(r.top + std::max(0.0, r.height));
         }
-    if (edges.empty())
-        return true;
     std::sort(edges.begin(), edges.end());
-    const std::vector<double> rows = GridLines(edges, kGridTolerance);
+    return GridLines(edges, kGridTolerance);
+}
+
+// The most frequent row height of a page (in whole pixels), 0 for none.
+double TypicalRowHeight(const std::vector<ExportRun>& runs) {
+    const std::vector<double> lines = RowLines(runs);
+    std::map<long, int> counts;
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        ++counts[std::lround(lines[i + 1] - lines[i])];
+    long best = 0;
+    int most = 0;
+    for (const auto& [height, count] : counts)
+        if (count > most) {
+            best = height;
+            most = count;
+        }
+    return static_cast<double>(best);
+}
+
+bool PageMapper::page(const std::vector<ExportRun>& runs) {
+    const std::vector<double> rows = RowLines(runs);
+    if (rows.empty())
+        return true;
     const int rowCount = std::max(1, static_cast<int>(rows.size()) - 1);
     const int columnCount = static_cast<int>(columns_.size()) - 1;
 
@@ -216,7 +262,7 @@ bool PageMapper::page(const std::vector<ExportRun>& runs) {
             for (int r = r0; r <= lastRow; ++r)
                 for (int c = c0; c <= lastColumn; ++c)
                     at(r, c) = id;
-            const int style = styleOf(run, run.text.contains(QLatin1Char('\n')));
+            const int style = styleOfKey(run, run.text.contains(QLatin1Char('\n')));
             placed.push_back({r0, c0, lastRow, lastColumn, cellOf(run, c0, style), run.text});
             painted.push_back(-1);
         }
@@ -259,6 +305,17 @@ bool PageMapper::page(const std::vector<ExportRun>& runs) {
 
 }  // namespace
 
+bool PageSource::pageBoxes(int page, std::vector<RunBox>& boxes, QString* error) const {
+    std::vector<ExportRun> runs;
+    if (!pageRuns(page, runs, error))
+        return false;
+    boxes.clear();
+    for (const ExportRun& r : runs)
+        if (Visible(r))
+            boxes.push_back({r.left, r.left + std::max(0.0, r.width)});
+    return true;
+}
+
 bool MemoryPageSource::pageRuns(int page, std::vector<ExportRun>& runs, QString* error) const {
     if (page < 0 || page >= pageCount()) {
         if (error)
@@ -278,16 +335,15 @@ bool ExportPages(const PageSource& pages, WorkbookWriter& writer, const QString&
     };
     // Columns are shared by all pages: first the distinct vertical edges of every page.
     std::set<double> distinct;
-    std::vector<ExportRun> runs;
+    std::vector<RunBox> boxes;
     QString pageError;
     for (int p = 0; p < pages.pageCount(); ++p) {
-        if (!pages.pageRuns(p, runs, &pageError))
+        if (!pages.pageBoxes(p, boxes, &pageError))
             return failWith(pageError);
-        for (const ExportRun& r : runs)
-            if (Visible(r)) {
-                distinct.insert(std::round(r.left * 100) / 100);
-                distinct.insert(std::round((r.left + std::max(0.0, r.width)) * 100) / 100);
-            }
+        for (const RunBox& b : boxes) {
+            distinct.insert(std::round(b.left * 100) / 100);
+            distinct.insert(std::round(b.right * 100) / 100);
+        }
     }
     const std::vector<double> edges(distinct.begin(), distinct.end());
     std::vector<double> columns;
@@ -303,10 +359,17 @@ bool ExportPages(const PageSource& pages, WorkbookWriter& writer, const QString&
     for (size_t i = 0; i + 1 < columns.size(); ++i)
         widths.push_back(columns[i + 1] - columns[i]);
 
+    std::vector<ExportRun> runs;
+    double typicalHeight = 0;
+    if (pages.pageCount() > 0) {
+        if (!pages.pageRuns(0, runs, &pageError))
+            return failWith(pageError);
+        typicalHeight = TypicalRowHeight(runs);
+    }
     StyleTable styles;
     if (!writer.open(path, styles))
         return failWith(writer.errorText());
-    SheetStream stream(writer, sheetName, widths);
+    SheetStream stream(writer, sheetName, widths, typicalHeight);
     PageMapper mapper(stream, styles, columns);
     for (int p = 0; p < pages.pageCount(); ++p) {
         if (!pages.pageRuns(p, runs, &pageError))

@@ -20,6 +20,14 @@ struct ExportRun {
     QDateTime date;
     QString format;   // the display format of a number or date ("%2.2n", "dd.mm.yyyy")
     CellStyle style;  // font, fill, frame, alignment; the number format comes from `format`
+    // The source's id of `style` when it has one (runs with the same id have the same style),
+    // so the export converts each look once; -1 when the runs' styles carry no id.
+    int styleKey = -1;
+};
+
+// Where a visible run stands: what the columns are made from.
+struct RunBox {
+    double left, right;
 };
 
 class PageSource {
@@ -28,6 +36,9 @@ public:
     virtual int pageCount() const = 0;
     // The runs of one page into `runs` (replacing its content); false with a message on failure.
     virtual bool pageRuns(int page, std::vector<ExportRun>& runs, QString* error) const = 0;
+    // The horizontal extent of the page's visible runs (those with a text, a fill or a frame);
+    // the columns are made from them before any page is written. By default from pageRuns().
+    virtual bool pageBoxes(int page, std::vector<RunBox>& boxes, QString* error) const;
 };
 
 // Pages held as they are (tests, small documents).

@@ -88,10 +88,35 @@ bool PreparedPageSource::pageRuns(int page, std::vector<ExportRun>& runs, QStrin
         run.height = it.h;
         const QStringView text = report_.text(it);
         run.text = text.toString();
-        run.style = it.style < styles_.size() ? styles_[it.style] : CellStyle{};
+        const bool known = it.style < styles_.size();
+        run.style = known ? styles_[it.style] : CellStyle{};
+        run.styleKey = known ? it.style : -1;
         run.number = 0;
         run.date = {};
         InferValue(text, run);
+    }
+    return true;
+}
+
+}  // namespace orvel::sheet
+
+namespace orvel::sheet {
+
+bool PreparedPageSource::pageBoxes(int page, std::vector<RunBox>& boxes, QString* error) const {
+    if (page < 0 || page >= pageCount()) {
+        if (error)
+            *error = QStringLiteral("Нет страницы %1.").arg(page + 1);
+        return false;
+    }
+    const print::PreparedPage& p = report_.pages[static_cast<size_t>(page)];
+    boxes.clear();
+    for (uint32_t k = 0; k < p.itemCount; ++k) {
+        const print::PreparedItem& it = report_.items[p.firstItem + k];
+        const CellStyle* s = it.style < styles_.size() ? &styles_[it.style] : nullptr;
+        const bool visible =
+            !report_.text(it).isEmpty() || (s && (s->fill != kNoColor || s->frame.any()));
+        if (visible)
+            boxes.push_back({it.x, it.x + std::max(0.0f, it.w)});
     }
     return true;
 }

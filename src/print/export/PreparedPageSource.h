@@ -15,6 +15,7 @@ public:
 
     int pageCount() const override { return report_.pageCount(); }
     bool pageRuns(int page, std::vector<ExportRun>& runs, QString* error) const override;
+    bool pageBoxes(int page, std::vector<RunBox>& boxes, QString* error) const override;
 
     static CellStyle CellStyleOf(const print::VisualStyle& style);
 

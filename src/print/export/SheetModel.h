@@ -121,6 +121,9 @@ public:
     virtual bool open(const QString& path, const StyleTable& styles) = 0;
     // Column widths in pixels (1/96 inch), from column 0.
     virtual bool addSheet(const QString& name, const std::vector<double>& columnWidths) = 0;
+    // The height of rows that give none (and, where the format allows, of rows of that height
+    // written without one), in pixels; given right after addSheet().
+    virtual void setDefaultRowHeight(double pixels) {}
     virtual bool writeRow(const Row& row) = 0;
     // A merged range of the current sheet, given at any time before the next sheet; the covered
     // cells are written as blanks by the caller (so their frames and fills show).

@@ -2,13 +2,19 @@
 
 namespace orvel::sheet {
 
-SheetStream::SheetStream(WorkbookWriter& writer, QString name, std::vector<double> columnWidths)
-    : writer_(writer), name_(std::move(name)), widths_(std::move(columnWidths)) {}
+SheetStream::SheetStream(WorkbookWriter& writer, QString name, std::vector<double> columnWidths,
+                         double defaultRowHeight)
+    : writer_(writer),
+      name_(std::move(name)),
+      widths_(std::move(columnWidths)),
+      defaultRowHeight_(defaultRowHeight) {}
 
 bool SheetStream::newSheet(int firstRow) {
     // The writer makes the repeated name unique: "Name", "Name (2)", ...
     if (!writer_.addSheet(name_, widths_))
         return false;
+    if (defaultRowHeight_ > 0)
+        writer_.setDefaultRowHeight(defaultRowHeight_);
     ++sheets_;
     offset_ = firstRow;
     return true;

@@ -10,7 +10,9 @@ namespace orvel::sheet {
 // when it would not fit on the current one.
 class SheetStream {
 public:
-    SheetStream(WorkbookWriter& writer, QString name, std::vector<double> columnWidths);
+    // `defaultRowHeight` (pixels, 0 for none) goes to every sheet.
+    SheetStream(WorkbookWriter& writer, QString name, std::vector<double> columnWidths,
+                double defaultRowHeight = 0);
 
     bool keepTogether(int rows);
     bool writeRow(const Row& row);
@@ -25,6 +27,7 @@ private:
     WorkbookWriter& writer_;
     QString name_;
     std::vector<double> widths_;
+    double defaultRowHeight_ = 0;
     int sheets_ = 0;
     int offset_ = 0;  // the report row that is row 0 of the current sheet
     int next_ = 0;    // the report row after the last one written

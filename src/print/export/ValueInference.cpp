@@ -1,6 +1,7 @@
 #include "ValueInference.h"
 
 #include <QRegularExpression>
+#include <charconv>
 
 namespace orvel::sheet {
 
@@ -11,6 +12,9 @@ bool IsGroupBlank(QChar c) {
 }
 
 bool InferNumber(QStringView text, ExportRun& run) {
+    // Digits gathered as "123.45" for the conversion; texts over 40 characters never get here.
+    char buffer[48];
+    int length = 0;
     qsizetype i = 0;
     const qsizetype n = text.size();
     bool negative = false;
@@ -18,54 +22,52 @@ bool InferNumber(QStringView text, ExportRun& run) {
         negative = true;
         ++i;
     }
-    QString digits;
+    int digits = 0;
     int groupDigits = 0;  // digits since the last group blank
     bool grouped = false;
-    bool firstGroup = true;
     for (; i < n; ++i) {
-        const QChar c = text[i];
-        if (c.isDigit() && c.unicode() < 128) {
-            digits += c;
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            buffer[length++] = static_cast<char>(c);
+            ++digits;
             ++groupDigits;
-        } else if (IsGroupBlank(c)) {
+        } else if (IsGroupBlank(QChar(c))) {
             // The first group has 1-3 digits, the next ones exactly 3.
-            if (groupDigits == 0 || groupDigits > 3 || (!firstGroup && groupDigits != 3))
+            if (groupDigits == 0 || groupDigits > 3 || (grouped && groupDigits != 3))
                 return false;
             grouped = true;
-            firstGroup = false;
             groupDigits = 0;
         } else {
             break;
         }
     }
-    if (digits.isEmpty() || (grouped && groupDigits != 3))
+    if (digits == 0 || (grouped && groupDigits != 3))
         return false;
-    if (digits.size() > 1 && digits[0] == QLatin1Char('0'))
+    if (digits > 1 && buffer[0] == '0')
         return false;
-    QString fraction;
+    int fraction = 0;
     if (i < n && (text[i] == QLatin1Char(',') || text[i] == QLatin1Char('.'))) {
-        for (++i; i < n && text[i].isDigit() && text[i].unicode() < 128; ++i)
-            fraction += text[i];
-        if (fraction.isEmpty())
+        buffer[length++] = '.';
+        for (++i; i < n && text[i].unicode() >= u'0' && text[i].unicode() <= u'9'; ++i) {
+            buffer[length++] = static_cast<char>(text[i].unicode());
+            ++fraction;
+        }
+        if (fraction == 0)
             return false;
     }
-    if (i != n)
+    if (i != n || digits + fraction > 15)
         return false;
-    if (digits.size() + fraction.size() > 15)
+    if (!grouped && fraction == 0 && digits >= 10)
         return false;
-    if (!grouped && fraction.isEmpty() && digits.size() >= 10)
-        return false;
-    bool ok = false;
-    const double value =
-        (digits + (fraction.isEmpty() ? QString() : QLatin1Char('.') + fraction)).toDouble(&ok);
-    if (!ok)
+    double value = 0;
+    const auto [end, error] = std::from_chars(buffer, buffer + length, value);
+    if (error != std::errc() || end != buffer + length)
         return false;
     run.type = RunValue::Number;
     run.number = negative ? -value : value;
-    QString format = grouped ? QStringLiteral("#,##0") : QStringLiteral("0");
-    if (!fraction.isEmpty())
-        format += QLatin1Char('.') + QString(fraction.size(), QLatin1Char('0'));
-    run.format = format;
+    run.format = grouped ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (fraction > 0)
+        run.format += QLatin1Char('.') + QString(fraction, QLatin1Char('0'));
     return true;
 }
 
@@ -90,7 +92,7 @@ bool InferDate(QStringView text, ExportRun& run) {
         format += m.hasCaptured(6) ? QStringLiteral(" hh:nn:ss") : QStringLiteral(" hh:nn");
     }
     run.type = RunValue::Date;
-    run.date = QDateTime(d, t);
+    run.date = QDateTime(d, t, Qt::UTC);  // UTC: a wall-clock value, no time zone lookups
     run.format = format;
     return true;
 }

@@ -142,6 +142,12 @@ bool XlsWriter::addSheet(const QString& name, const std::vector<double>& columnW
     return true;
 }
 
+void XlsWriter::setDefaultRowHeight(double pixels) {
+    if (sheetOpen_ && pixels > 0)
+        sheets_.back().defaultRowTwips =
+            static_cast<int>(std::clamp(std::lround(pixels * 15), 1L, 8192L));
+}
+
 bool XlsWriter::writeRow(const Row& row) {
     if (failed() || !sheetOpen_)
         return fail(QStringLiteral("Нет открытого листа."));
@@ -168,8 +174,8 @@ bool XlsWriter::writeRow(const Row& row) {
     U16(buf_, static_cast<uint16_t>(row.index));
     U16(buf_, row.cells.empty() ? 0 : static_cast<uint16_t>(row.cells.front().column));
     U16(buf_, row.cells.empty() ? 0 : static_cast<uint16_t>(row.cells.back().column + 1));
-    U16(buf_,
-        custom ? static_cast<uint16_t>(std::clamp(std::lround(row.height * 15), 1L, 8192L)) : 255);
+    U16(buf_, custom ? static_cast<uint16_t>(std::clamp(std::lround(row.height * 15), 1L, 8192L))
+                     : static_cast<uint16_t>(sheet.defaultRowTwips));
     U16(buf_, 0);
     U16(buf_, 0);
     U32(buf_, 0x0100u | (custom ? 0x40u : 0u) | (15u << 16));
@@ -422,7 +428,7 @@ QByteArray XlsWriter::sheetHeader(const SheetInfo& sheet) const {
     QByteArray h = Bof(0x0010);
     QByteArray d;
     U16(d, 0);
-    U16(d, 255);
+    U16(d, static_cast<uint16_t>(sheet.defaultRowTwips));
     Record(h, 0x0225, d);  // DEFAULTROWHEIGHT
     d.clear();
     U16(d, 0x04C1);

@@ -22,6 +22,7 @@ public:
 
     bool open(const QString& path, const StyleTable& styles) override;
     bool addSheet(const QString& name, const std::vector<double>& columnWidths) override;
+    void setDefaultRowHeight(double pixels) override;
     bool writeRow(const Row& row) override;
     bool mergeCells(const MergedRange& range) override;
     bool close() override;
@@ -39,6 +40,7 @@ private:
         int lastRow = -1;
         int firstColumn = -1;
         int lastColumn = -1;
+        int defaultRowTwips = 255;
     };
 
     bool endSheet();

@@ -85,7 +85,16 @@ bool XlsxWriter::addSheet(const QString& name, const std::vector<double>& column
             return false;
     }
     lastRow_ = -1;
+    defaultRowHeight_ = 0;
     return true;
+}
+
+void XlsxWriter::setDefaultRowHeight(double pixels) {
+    if (!sheet_ || pixels <= 0)
+        return;
+    // Rows of this height then need no height of their own: a smaller sheet to write and zip.
+    defaultRowHeight_ = std::round(pixels);
+    worksheet_set_default_row(sheet_, defaultRowHeight_ * 0.75, LXW_FALSE);
 }
 
 lxw_format* XlsxWriter::formatOf(int style) {
@@ -176,7 +185,7 @@ bool XlsxWriter::writeRow(const Row& row) {
             QStringLiteral("Строка %1 вне порядка или за пределами листа.").arg(row.index + 1));
     lastRow_ = row.index;
     const auto r = static_cast<lxw_row_t>(row.index);
-    if (row.height > 0 &&
+    if (row.height > 0 && std::lround(row.height) != std::lround(defaultRowHeight_) &&
         !check(worksheet_set_row_pixels(sheet_, r, static_cast<uint32_t>(std::lround(row.height)),
                                         nullptr),
                QStringLiteral("Высота строки")))

@@ -23,6 +23,7 @@ public:
 
     bool open(const QString& path, const StyleTable& styles) override;
     bool addSheet(const QString& name, const std::vector<double>& columnWidths) override;
+    void setDefaultRowHeight(double pixels) override;
     bool writeRow(const Row& row) override;
     bool mergeCells(const MergedRange& range) override;
     bool close() override;
@@ -42,6 +43,7 @@ private:
     std::vector<QString> names_;
     std::vector<lxw_format*> formats_;
     int lastRow_ = -1;
+    double defaultRowHeight_ = 0;
 };
 
 }  // namespace orvel::sheet
