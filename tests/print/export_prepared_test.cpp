@@ -49,6 +49,8 @@ TEST(ValueInference, PrintedTextsGiveBackTheirValues) {
         {"Итого: 5", RunValue::Text, 0, ""},
         {"1,234.5", RunValue::Text, 0, ""},
         {"31.02.2024", RunValue::Text, 0, ""},
+        {"15.03.2024 25:00", RunValue::Text, 0, ""},
+        {"15.03.2024T13:45", RunValue::Text, 0, ""},
         {"1 из 4", RunValue::Text, 0, ""},
         {"", RunValue::Text, 0, ""},
     };
@@ -64,8 +66,7 @@ TEST(ValueInference, PrintedTextsGiveBackTheirValues) {
     }
     ExportRun run;
     InferValue(u"15.03.2024 13:45", run);
-    EXPECT_EQ(run.date.date(), QDate(2024, 3, 15));
-    EXPECT_EQ(run.date.time(), QTime(13, 45));
+    EXPECT_DOUBLE_EQ(run.number, 45366 + (13 * 60 + 45) / 1440.0);  // 15.03.2024 13:45
 }
 
 // A report laid out by the engine, exported: page header captions, rows with numbers, names and

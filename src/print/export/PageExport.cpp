@@ -166,8 +166,9 @@ Cell PageMapper::cellOf(const ExportRun& run, int column, int style) const {
         return Cell::blank(column, style);
     if (run.type == RunValue::Number && std::isfinite(run.number))
         return Cell::ofNumber(column, run.number, style);
-    if (run.type == RunValue::Date && run.date.isValid())
-        return Cell::ofDate(column, run.date, style);
+    if (run.type == RunValue::Date)
+        return run.date.isValid() ? Cell::ofDate(column, run.date, style)
+                                  : Cell{column, CellType::Date, run.number, {}, style};
     QString text = run.text;
     text.remove(QLatin1Char('\r'));
     return Cell::ofText(column, text, style);

@@ -16,7 +16,7 @@ struct ExportRun {
     double left = 0, top = 0, width = 0, height = 0;  // 1/96 inch, on the page
     QString text;                                     // as printed (empty: only fill and frame)
     RunValue type = RunValue::Text;
-    double number = 0;
+    double number = 0;  // a number; for a date without `date`, its serial day (ExcelDateSerial)
     QDateTime date;
     QString format;   // the display format of a number or date ("%2.2n", "dd.mm.yyyy")
     CellStyle style;  // font, fill, frame, alignment; the number format comes from `format`

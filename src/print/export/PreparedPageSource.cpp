@@ -87,7 +87,9 @@ bool PreparedPageSource::pageRuns(int page, std::vector<ExportRun>& runs, QStrin
         run.width = it.w;
         run.height = it.h;
         const QStringView text = report_.text(it);
-        run.text = text.toString();
+        // A view into the report's string pool, not a copy: the report outlives the export,
+        // and whatever keeps a text beyond its page (the shared strings) copies it.
+        run.text = QString::fromRawData(text.data(), text.size());
         const bool known = it.style < styles_.size();
         run.style = known ? styles_[it.style] : CellStyle{};
         run.styleKey = known ? it.style : -1;

@@ -8,7 +8,8 @@
 namespace orvel::sheet {
 
 // The print engine's prepared pages as export pages: each printed item is a run with its look
-// (font, fill, frame, alignment) and the value its text shows (see InferValue).
+// (font, fill, frame, alignment) and the value its text shows (see InferValue). The runs' texts
+// point into the report, which must outlive their use.
 class PreparedPageSource : public PageSource {
 public:
     explicit PreparedPageSource(const print::PreparedReport& report);

@@ -31,10 +31,13 @@ Cell Cell::ofDate(int column, const QDateTime& value, int style) {
 }
 
 double ExcelDateSerial(const QDateTime& value) {
-    static const QDate kEpoch(1899, 12, 30);
-    const double days = static_cast<double>(kEpoch.daysTo(value.date()));
-    const double seconds =
-        value.time().isValid() ? value.time().msecsSinceStartOfDay() / 1000.0 : 0;
+    return ExcelDateSerial(value.date(), value.time());
+}
+
+double ExcelDateSerial(const QDate& date, const QTime& time) {
+    static const qint64 kEpoch = QDate(1899, 12, 30).toJulianDay();
+    const double days = static_cast<double>(date.toJulianDay() - kEpoch);
+    const double seconds = time.isValid() ? time.msecsSinceStartOfDay() / 1000.0 : 0;
     return days + seconds / 86400.0;
 }
 

@@ -111,6 +111,7 @@ struct MergedRange {
 // Days since 30.12.1899 with the time of day as the fraction: the 1900 date system of both
 // formats (Excel's phantom 29.02.1900 only matters before March 1900).
 double ExcelDateSerial(const QDateTime& value);
+double ExcelDateSerial(const QDate& date, const QTime& time);
 
 // A workbook being written. Sheets are written one after another; within a sheet rows come in
 // ascending order. Every call returns false once the writer has failed; errorText() says why.

@@ -1,6 +1,5 @@
 #include "ValueInference.h"
 
-#include <QRegularExpression>
 #include <charconv>
 
 namespace orvel::sheet {
@@ -71,28 +70,42 @@ bool InferNumber(QStringView text, ExportRun& run) {
     return true;
 }
 
+// Two or four ASCII digits at `at`, or -1.
+int Digits(QStringView t, qsizetype at, int count) {
+    int v = 0;
+    for (int k = 0; k < count; ++k) {
+        const char16_t c = t[at + k].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
 bool InferDate(QStringView text, ExportRun& run) {
-    if (text.size() < 10 || text[2] != QLatin1Char('.') || text[5] != QLatin1Char('.'))
+    // "dd.mm.yyyy", "dd.mm.yyyy hh:mm", "dd.mm.yyyy hh:mm:ss"
+    const qsizetype n = text.size();
+    if ((n != 10 && n != 16 && n != 19) || text[2] != QLatin1Char('.') ||
+        text[5] != QLatin1Char('.'))
         return false;
-    static const QRegularExpression date(
-        QStringLiteral(R"(^(\d{2})\.(\d{2})\.(\d{4})(?: (\d{2}):(\d{2})(?::(\d{2}))?)?$)"));
-    const QRegularExpressionMatch m = date.match(text.toString());
-    if (!m.hasMatch())
-        return false;
-    const QDate d(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+    const QDate d(Digits(text, 6, 4), Digits(text, 3, 2), Digits(text, 0, 2));
     if (!d.isValid())
         return false;
     QTime t(0, 0);
     QString format = QStringLiteral("dd.mm.yyyy");
-    if (m.hasCaptured(4)) {
-        t = QTime(m.captured(4).toInt(), m.captured(5).toInt(),
-                  m.hasCaptured(6) ? m.captured(6).toInt() : 0);
+    if (n > 10) {
+        if (text[10] != QLatin1Char(' ') || text[13] != QLatin1Char(':') ||
+            (n == 19 && text[16] != QLatin1Char(':')))
+            return false;
+        t = QTime(Digits(text, 11, 2), Digits(text, 14, 2), n == 19 ? Digits(text, 17, 2) : 0);
         if (!t.isValid())
             return false;
-        format += m.hasCaptured(6) ? QStringLiteral(" hh:nn:ss") : QStringLiteral(" hh:nn");
+        format += n == 19 ? QStringLiteral(" hh:nn:ss") : QStringLiteral(" hh:nn");
     }
+    // The serial day straight from the date: no date-time object (and no time zone) per run.
     run.type = RunValue::Date;
-    run.date = QDateTime(d, t, Qt::UTC);  // UTC: a wall-clock value, no time zone lookups
+    run.date = QDateTime();
+    run.number = ExcelDateSerial(d, t);
     run.format = format;
     return true;
 }

@@ -20,8 +20,10 @@ int XlsSharedStrings::add(const QString& text, bool force) {
     if (!force && full())
         return -1;
     const int id = size();
-    strings_.push_back(text);
-    index_.insert(text, id);
+    // An owned copy: the caller's text may be a view into memory it reuses.
+    const QString owned(text.constData(), text.size());
+    strings_.push_back(owned);
+    index_.insert(owned, id);
     chars_ += text.size();
     return id;
 }
