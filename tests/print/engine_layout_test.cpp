@@ -91,6 +91,16 @@ TEST(EngineLayout, SteppedLayoutMatchesAndCanStop) {
     EXPECT_GE(steps, whole.pageCount() / 2 - 1);
     EXPECT_EQ(DumpText(engine.result()), DumpText(whole));
 
+    // A time slice of zero still makes progress, one action at a time.
+    SimpleReport sliced(25);
+    LayoutEngine timed(sliced.doc);
+    ASSERT_TRUE(timed.start());
+    int slices = 0;
+    while (timed.step(0, 0))
+        ++slices;
+    EXPECT_GT(slices, 25);
+    EXPECT_EQ(timed.result().pageCount(), 4);
+
     SimpleReport stopped(100);
     LayoutEngine partial(stopped.doc);
     ASSERT_TRUE(partial.start());
@@ -285,6 +295,7 @@ TEST(EngineLayout, GroupStartsNewPageAndAggregatesPerGroup) {
     AddField(mb, "mN", "rdsMaster", "n");
     Band& gf = AddBand(doc, "GroupFooter", BandKind::GroupFooter, 20);
     AddMemo(gf, "mS", "[SUM(<rdsMaster.\"amount\">,MasterData,1)]");
+    AddField(gf, "mLast", "rdsMaster", "name", 300);
     AddMemo(gf, "mC", "[COUNT(MasterData)]", 100);
     Memo& avg = AddMemo(gf, "mA", "[AVG(<rdsMaster.\"n\">,MasterData)]", 200);
     avg.displayFormat = {FormatKind::Numeric, "%2.2n"};
@@ -294,8 +305,8 @@ TEST(EngineLayout, GroupStartsNewPageAndAggregatesPerGroup) {
     ASSERT_EQ(r.pageCount(), 2);
     EXPECT_EQ(r.rowsOnPage("rdsMaster", 0), Range(0, 2));
     EXPECT_EQ(r.rowsOnPage("rdsMaster", 1), Range(3, 5));
-    EXPECT_EQ(TextsOfBand(r, 0, "GroupFooter"), QStringList{"6|3|2,00"});
-    EXPECT_EQ(TextsOfBand(r, 1, "GroupFooter"), QStringList{"15|3|5,00"});
+    EXPECT_EQ(TextsOfBand(r, 0, "GroupFooter"), QStringList{"6|row3|3|2,00"});
+    EXPECT_EQ(TextsOfBand(r, 1, "GroupFooter"), QStringList{"15|row6|3|5,00"});
     EXPECT_EQ(TextsOfBand(r, 1, "ReportSummary"), QStringList{"21 6"});
 }
 
@@ -366,8 +377,10 @@ TEST(EngineLayout, CellFormattingRules) {
     EXPECT_FALSE(fillOf(0).isValid());
     EXPECT_EQ(fillOf(1), QColor("#BFBFBF"));
     EXPECT_FALSE(fillOf(2).isValid());
-    const PreparedItem& htmlItem = r.items[r.bands[0].firstItem + 5];
-    EXPECT_TRUE(r.styles[htmlItem.style].font.bold);
+    const uint32_t htmlIndex = r.bands[0].firstItem + 5;
+    EXPECT_TRUE(r.items[htmlIndex].flags & ItemRich);
+    EXPECT_EQ(r.markup(htmlIndex).toString(), "<b>bold</b> &amp; plain");
+    EXPECT_TRUE(r.markup(htmlIndex - 1).isEmpty());
 }
 
 TEST(EngineLayout, ValueCallbackVariablesAndAfterDataProcedure) {
@@ -419,4 +432,152 @@ TEST(EngineLayout, UnknownDataSetsAndBadExpressionsAreReported) {
     EXPECT_EQ(errors.size(), 2);
     EXPECT_EQ(r.pageCount(), 1);
     EXPECT_EQ(TextsOfBand(r, 0, "ReportSummary"), QStringList{"[1 +]"});
+}
+
+TEST(EngineLayout, ThreeLevelsWithFootersPerDetailRow) {
+    Document doc;
+    SetContentHeight(doc, 2000);
+    MemoryDataSet master({"declid"});
+    master.addRow({1});
+    master.addRow({2});
+    MemoryDataSet detail({"declid", "number"});
+    detail.addRow({1, 1});
+    detail.addRow({1, 2});
+    detail.addRow({2, 1});
+    detail.setMaster(&master, {"declid"}, {"declid"});
+    MemoryDataSet sub({"declid", "number", "amount"});
+    sub.addRow({1, 1, 5.5});
+    sub.addRow({1, 1, 4.5});
+    sub.addRow({1, 2, 7.0});
+    sub.addRow({2, 1, 1.0});
+    sub.setMaster(&detail, {"declid", "number"}, {"declid", "number"});
+    doc.addDataSet("rdsMaster", &master);
+    doc.addDataSet("rdsDetail", &detail);
+    doc.addDataSet("rdsSubDetail", &sub);
+    Band& mb = AddBand(doc, "MasterData", BandKind::MasterData, 20);
+    mb.dataSet = "rdsMaster";
+    AddField(mb, "mM", "rdsMaster", "declid");
+    AddBand(doc, "DetailHeader", BandKind::Header, 20);
+    Band& db = AddBand(doc, "DetailData", BandKind::DetailData, 20);
+    db.dataSet = "rdsDetail";
+    AddField(db, "mD", "rdsDetail", "number");
+    AddMemo(AddBand(doc, "DetailFooter", BandKind::Footer, 20), "mDF", "[COUNT(DetailData)]");
+    AddBand(doc, "SubDetailHeader", BandKind::Header, 20);
+    Band& sb = AddBand(doc, "SubdetailData", BandKind::SubDetailData, 20);
+    sb.dataSet = "rdsSubDetail";
+    Memo& line = AddMemo(sb, "mLine", "[<Line#>]:[<rdsSubDetail.\"amount\">]");
+    line.width = 200;
+    AddMemo(AddBand(doc, "SubDetailFooter", BandKind::Footer, 20), "mSF",
+            "[SUM(<rdsSubDetail.\"amount\">,SubDetailData)]");
+    Band& sum = AddBand(doc, "ReportSummary", BandKind::ReportSummary, 20);
+    AddMemo(sum, "mAll", "[COUNT(SubDetailData)]");
+    const PreparedReport r = Prepare(doc);
+    EXPECT_EQ(DumpText(r),
+              "MasterData\t1\n"
+              "DetailHeader\n"
+              "DetailData\t1\nSubDetailHeader\nSubdetailData\t1:5,5\nSubdetailData\t2:4,5\n"
+              "SubDetailFooter\t10\n"
+              "DetailData\t2\nSubDetailHeader\nSubdetailData\t1:7\nSubDetailFooter\t7\n"
+              "DetailFooter\t2\n"
+              "MasterData\t2\n"
+              "DetailHeader\n"
+              "DetailData\t1\nSubDetailHeader\nSubdetailData\t1:1\nSubDetailFooter\t1\n"
+              "DetailFooter\t1\n"
+              "ReportSummary\t4\n");
+    EXPECT_EQ(r.rowsOnPage("rdsSubDetail", 0), QVector<int>({0, 1, 2, 3}));
+}
+
+TEST(EngineLayout, InvisibleBandsChildrenAndAggregateFlags) {
+    Document doc;
+    SetContentHeight(doc, 1000);
+    auto rows = Numbered(4);
+    doc.addDataSet("d", rows.get());
+    Band& mb = AddBand(doc, "MasterData", BandKind::MasterData, 20);
+    mb.dataSet = "d";
+    mb.visible = false;
+    Band& sum = AddBand(doc, "ReportSummary", BandKind::ReportSummary, 20);
+    sum.child = "ReportFooter";
+    sum.printChildIfInvisible = true;
+    // Rows of an invisible band count only with flag 1.
+    AddMemo(sum, "mAll", "[SUM(<d.\"n\">,MasterData,1)]/[SUM(<d.\"n\">,MasterData)]", 0, 200);
+    AddMemo(AddBand(doc, "ReportFooter", BandKind::Child, 20), "mEnd", "end");
+    Band& pf = AddBand(doc, "PageFooter", BandKind::PageFooter, 20);
+    AddMemo(pf, "mRun", "[SUM(<d.\"n\">,MasterData,3)]");
+    {
+        const PreparedReport r = Prepare(doc);
+        EXPECT_EQ(BandsOnPage(r, 0), QStringList({"ReportSummary", "ReportFooter", "PageFooter"}));
+        EXPECT_EQ(TextsOfBand(r, 0, "ReportSummary"), QStringList{"10/0"});
+        EXPECT_EQ(r.rowsOnPage("d", 0), QVector<int>());
+    }
+    doc.findBand("ReportSummary")->visible = false;
+    {
+        const PreparedReport r = Prepare(doc);
+        EXPECT_EQ(BandsOnPage(r, 0), QStringList({"ReportFooter", "PageFooter"}));
+    }
+    doc.findBand("ReportSummary")->printChildIfInvisible = false;
+    EXPECT_EQ(BandsOnPage(Prepare(doc), 0), QStringList({"PageFooter"}));
+}
+
+TEST(EngineLayout, RunningTotalKeepsGrowingAcrossPages) {
+    Document doc;
+    SetContentHeight(doc, 100);
+    auto rows = Numbered(6);
+    doc.addDataSet("d", rows.get());
+    Band& mb = AddBand(doc, "MasterData", BandKind::MasterData, 20);
+    mb.dataSet = "d";
+    AddField(mb, "mN", "d", "n");
+    Band& pf = AddBand(doc, "PageFooter", BandKind::PageFooter, 20);
+    AddMemo(pf, "mPage", "[SUM(<d.\"n\">,MasterData)]");
+    AddMemo(pf, "mRun", "[SUM(<d.\"n\">,MasterData,2)]", 100);
+    const PreparedReport r = Prepare(doc);
+    ASSERT_EQ(r.pageCount(), 2);
+    EXPECT_EQ(TextsOfBand(r, 0, "PageFooter"), QStringList{"10|10"});
+    EXPECT_EQ(TextsOfBand(r, 1, "PageFooter"), QStringList{"11|21"});
+}
+
+TEST(EngineLayout, DataHeaderReprintedAndChildLoopsEnd) {
+    Document doc;
+    SetContentHeight(doc, 100);
+    auto rows = Numbered(6);
+    doc.addDataSet("d", rows.get());
+    Band& header = AddBand(doc, "Captions", BandKind::Header, 20);
+    header.reprintOnNewPage = true;
+    AddMemo(header, "mCap", "Номер");
+    Band& mb = AddBand(doc, "MasterData", BandKind::MasterData, 20);
+    mb.dataSet = "d";
+    AddField(mb, "mN", "d", "n");
+    AddBand(doc, "Footer", BandKind::Footer, 20);
+    const PreparedReport r = Prepare(doc);
+    ASSERT_EQ(r.pageCount(), 2);
+    EXPECT_EQ(BandsOnPage(r, 1), QStringList({"Captions", "MasterData", "MasterData", "Footer"}));
+
+    // Two child bands naming each other print a bounded number of times.
+    Document loop;
+    SetContentHeight(loop, 100000);
+    Band& a = AddBand(loop, "ReportTitle", BandKind::ReportTitle, 10);
+    a.child = "B";
+    AddBand(loop, "B", BandKind::Child, 10).child = "C";
+    AddBand(loop, "C", BandKind::Child, 10).child = "B";
+    const PreparedReport l = Prepare(loop);
+    EXPECT_EQ(l.bands.size(), 33u);
+}
+
+TEST(EngineLayout, FillingObjectsHoldTheDesignedHeightOfAStretchedBand) {
+    for (bool client : {false, true}) {
+        Document doc;
+        SetContentHeight(doc, 1000);
+        auto rows = Numbered(2);
+        doc.addDataSet("d", rows.get());
+        Band& mb = AddBand(doc, "MasterData", BandKind::MasterData, 19.65);
+        mb.dataSet = "d";
+        mb.stretched = true;
+        AddMemo(mb, "mFrame", "", 0, 400).align = client ? MemoAlign::Client : MemoAlign::None;
+        mb.memos.back().height = 18.9;
+        AddField(mb, "mN", "d", "n", 0, 100).height = 18.9;
+        mb.memos.back().stretchMode = StretchMode::MaxHeight;
+        const PreparedReport r = Prepare(doc);
+        ASSERT_EQ(r.bands.size(), 2u);
+        EXPECT_FLOAT_EQ(r.bands[1].top, client ? 19.65f : 18.9f);
+        EXPECT_FLOAT_EQ(r.items[r.bands[0].firstItem + 1].h, client ? 19.65f : 18.9f);
+    }
 }

@@ -17,6 +17,8 @@
 
 namespace orvel::print {
 
+// The engine reads the document and its data sets while it runs: neither may change between
+// start() and the end of the last step. The prepared pages it yields stand on their own.
 class LayoutEngine {
 public:
     explicit LayoutEngine(Document& doc);

@@ -1,5 +1,7 @@
 #include "PreparedReport.h"
 
+#include <algorithm>
+
 namespace orvel::print {
 
 uint32_t StringPool::add(QStringView s) {
@@ -9,8 +11,30 @@ uint32_t StringPool::add(QStringView s) {
     return uint32_t(offsets_.size() - 2);
 }
 
+uint32_t StringPool::addShared(QStringView s) {
+    constexpr size_t kSlots = 1 << 14;
+    if (s.size() > 64)
+        return add(s);
+    if (recent_.empty())
+        recent_.assign(kSlots, 0);
+    const size_t slot = qHash(s) & (kSlots - 1);
+    const uint32_t known = recent_[slot];
+    if (known && view(known - 1) == s)
+        return known - 1;
+    const uint32_t id = add(s);
+    recent_[slot] = id + 1;
+    return id;
+}
+
 PreparedReport::PreparedReport() {
     strings.add(QStringView());  // id 0: the empty text
+}
+
+QStringView PreparedReport::markup(uint32_t item) const {
+    auto it = std::lower_bound(rich.begin(), rich.end(), std::make_pair(item, uint32_t(0)));
+    if (it == rich.end() || it->first != item)
+        return {};
+    return strings.view(it->second);
 }
 
 void PreparedReport::clear() {
@@ -49,10 +73,20 @@ int PreparedReport::itemAt(int page, const QPointF& pos) const {
     return -1;
 }
 
+void PreparedReport::shrink() {
+    pages.shrink_to_fit();
+    bands.shrink_to_fit();
+    items.shrink_to_fit();
+    rows.shrink_to_fit();
+    rich.shrink_to_fit();
+    strings.shrink();
+}
+
 size_t PreparedReport::memoryBytes() const {
     return pages.capacity() * sizeof(PreparedPage) + bands.capacity() * sizeof(PreparedBand) +
            items.capacity() * sizeof(PreparedItem) + styles.capacity() * sizeof(VisualStyle) +
-           rows.capacity() * sizeof(RowRecord) + strings.memoryBytes();
+           rows.capacity() * sizeof(RowRecord) +
+           rich.capacity() * sizeof(std::pair<uint32_t, uint32_t>) + strings.memoryBytes();
 }
 
 }  // namespace orvel::print

@@ -22,12 +22,19 @@ class StringPool {
 public:
     StringPool() { offsets_.push_back(0); }
     uint32_t add(QStringView s);
+    // Like add(), but a short text seen recently (the same country, date or code in many rows) is
+    // stored once. A small fixed table remembers recent texts, so memory stays bounded.
+    uint32_t addShared(QStringView s);
     QStringView view(uint32_t id) const {
         return QStringView(chars_.data() + offsets_[id],
                            qsizetype(offsets_[id + 1] - offsets_[id]));
     }
     QString text(uint32_t id) const { return view(id).toString(); }
     size_t size() const { return offsets_.size() - 1; }
+    void shrink() {
+        chars_.shrink_to_fit();
+        offsets_.shrink_to_fit();
+    }
     size_t memoryBytes() const {
         return chars_.capacity() * sizeof(char16_t) + offsets_.capacity() * sizeof(uint32_t);
     }
@@ -35,6 +42,7 @@ public:
 private:
     std::vector<char16_t> chars_;
     std::vector<uint32_t> offsets_;
+    std::vector<uint32_t> recent_;  // hash slot -> id + 1; 0 is free
 };
 
 // How a run looks: font, fill, frame, alignment and inner gaps.
@@ -51,6 +59,7 @@ struct VisualStyle {
 
 enum ItemFlags : uint16_t {
     ItemShowHint = 1,
+    ItemRich = 2,  // drawn from its simple HTML markup; the item's text is the plain text
 };
 
 struct PreparedItem {
@@ -96,6 +105,7 @@ public:
     std::vector<PreparedItem> items;
     std::vector<VisualStyle> styles;
     std::vector<RowRecord> rows;
+    std::vector<std::pair<uint32_t, uint32_t>> rich;  // item -> markup string id, by item
     StringPool strings;
     QStringList bandNames;
     QStringList dataSetNames;
@@ -103,6 +113,8 @@ public:
     QStringView text(const PreparedItem& it) const { return strings.view(it.text); }
     QStringView hint(const PreparedItem& it) const { return strings.view(it.hint); }
     QString bandName(const PreparedBand& b) const { return bandNames.value(b.band); }
+    // The HTML markup of an item flagged ItemRich; empty for others.
+    QStringView markup(uint32_t item) const;
 
     // The record numbers of a data set's rows printed on a page (0-based page), in print order.
     QVector<int> rowsOnPage(const QString& dataSet, int page) const;
@@ -112,6 +124,8 @@ public:
     int itemAt(int page, const QPointF& pos) const;
 
     size_t memoryBytes() const;
+    // Gives back the spare room of the growing arrays once layout is done.
+    void shrink();
     void clear();
 };
 
