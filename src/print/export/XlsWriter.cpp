@@ -472,7 +472,10 @@ bool XlsWriter::close() {
 
     // Globals: everything before the sheet list, then the list, the strings and EOF.
     QByteArray prefix = globalsPrefix();
-    const Font& defaultFont = fonts_.front();
+    const Font defaultFont = fonts_.front();
+    // Excel writes at least five fonts (0-3 and 5); a workbook of one font repeats it.
+    if (fonts_.size() < 5)
+        fonts_.push_back(defaultFont);
     for (size_t i = 0; i < fonts_.size(); ++i) {
         const Font& f = i < 4 ? defaultFont : fonts_[i];
         prefix +=
