@@ -48,6 +48,8 @@ public:
     // Time the second pass (page numbers and page count) took, in milliseconds.
     double secondPassMs() const;
 
+    // The pages so far; while steps remain, hold no reference into it across a step (its arrays
+    // grow), and the page count printed so far stands for [TOTALPAGES#] until the end.
     const PreparedReport& result() const;
     PreparedReport takeResult();
     // Expressions that did not compile and other problems met; the layout goes on past them.
