@@ -133,6 +133,24 @@ TEST_P(PagesToWorkbook, RunsBecomeTypedCellsOnTheGrid) {
     }
 }
 
+// A document without pages still gives a workbook: one empty sheet under the report's name.
+TEST_P(PagesToWorkbook, NoPagesGiveOneEmptySheet) {
+    const QString suffix = QString::fromLatin1(GetParam());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("empty.") + suffix);
+    QString error;
+    ASSERT_TRUE(ExportPagesToFile(MemoryPageSource{}, path, QStringLiteral("Пусто"), &error))
+        << error.toStdString();
+    const auto r = suffix == "xls"
+                       ? test::RunPython("xlrd", test::XlrdDumpScript(), {path, "10"})
+                       : test::RunPython("openpyxl", test::OpenpyxlDumpScript(), {path, "10"});
+    RUN_OR_SKIP(r);
+    const QJsonArray sheets = r.json.object()["sheets"].toArray();
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(sheets[0].toObject()["name"].toString(), QStringLiteral("Пусто"));
+    EXPECT_TRUE(sheets[0].toObject()["cells"].toArray().isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, PagesToWorkbook, testing::Values("xls", "xlsx"));
 
 // A frame with a fill behind a data row (printed before the row's texts) must not swallow them:
