@@ -324,6 +324,20 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // ORVEL_BENCH_ROWS runs every export at that row count only (quick looks, profilers).
+    const int rows = qEnvironmentVariableIntValue("ORVEL_BENCH_ROWS");
+    if (rows > 0) {
+        benchmark::ClearRegisteredBenchmarks();
+        for (auto [name, fn] : {std::pair{"BM_MappingOnly", &BM_MappingOnly},
+                                {"BM_BareLibxlsxwriter", &BM_BareLibxlsxwriter},
+                                {"BM_ExportXlsx", &BM_ExportXlsx},
+                                {"BM_ExportXls", &BM_ExportXls}})
+            benchmark::RegisterBenchmark(name, fn)
+                ->Arg(rows)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1)
+                ->UseRealTime();
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

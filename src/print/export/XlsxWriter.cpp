@@ -213,7 +213,9 @@ bool XlsxWriter::writeRow(const Row& row) {
         } else {
             error = worksheet_write_number(sheet_, r, col, c.number, f);
         }
-        if (!check(error, QStringLiteral("Ячейка %1:%2").arg(row.index + 1).arg(c.column + 1)))
+        // The message is made only on failure: this runs for every cell.
+        if (error != LXW_NO_ERROR &&
+            !check(error, QStringLiteral("Ячейка %1:%2").arg(row.index + 1).arg(c.column + 1)))
             return false;
     }
     return true;
