@@ -1,5 +1,7 @@
 #include "ValueInference.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 
 namespace orvel::sheet {
@@ -8,6 +10,19 @@ namespace {
 
 bool IsGroupBlank(QChar c) {
     return c == QLatin1Char(' ') || c == QChar(0x00A0) || c == QChar(0x202F);
+}
+
+// "0", "0.00", "#,##0.0", ...: made once per shape, shared by every run of that shape.
+const QString& NumberFormat(bool grouped, int decimals) {
+    static const auto formats = [] {
+        std::array<std::array<QString, 16>, 2> f;
+        for (int g = 0; g < 2; ++g)
+            for (int d = 0; d < 16; ++d)
+                f[g][d] = (g ? QStringLiteral("#,##0") : QStringLiteral("0")) +
+                          (d ? QLatin1Char('.') + QString(d, QLatin1Char('0')) : QString());
+        return f;
+    }();
+    return formats[grouped ? 1 : 0][static_cast<size_t>(std::clamp(decimals, 0, 15))];
 }
 
 bool InferNumber(QStringView text, ExportRun& run) {
@@ -64,9 +79,7 @@ bool InferNumber(QStringView text, ExportRun& run) {
         return false;
     run.type = RunValue::Number;
     run.number = negative ? -value : value;
-    run.format = grouped ? QStringLiteral("#,##0") : QStringLiteral("0");
-    if (fraction > 0)
-        run.format += QLatin1Char('.') + QString(fraction, QLatin1Char('0'));
+    run.format = NumberFormat(grouped, fraction);
     return true;
 }
 
@@ -91,8 +104,11 @@ bool InferDate(QStringView text, ExportRun& run) {
     const QDate d(Digits(text, 6, 4), Digits(text, 3, 2), Digits(text, 0, 2));
     if (!d.isValid())
         return false;
+    static const QString kDate = QStringLiteral("dd.mm.yyyy");
+    static const QString kMinutes = QStringLiteral("dd.mm.yyyy hh:nn");
+    static const QString kSeconds = QStringLiteral("dd.mm.yyyy hh:nn:ss");
     QTime t(0, 0);
-    QString format = QStringLiteral("dd.mm.yyyy");
+    const QString* format = &kDate;
     if (n > 10) {
         if (text[10] != QLatin1Char(' ') || text[13] != QLatin1Char(':') ||
             (n == 19 && text[16] != QLatin1Char(':')))
@@ -100,13 +116,13 @@ bool InferDate(QStringView text, ExportRun& run) {
         t = QTime(Digits(text, 11, 2), Digits(text, 14, 2), n == 19 ? Digits(text, 17, 2) : 0);
         if (!t.isValid())
             return false;
-        format += n == 19 ? QStringLiteral(" hh:nn:ss") : QStringLiteral(" hh:nn");
+        format = n == 19 ? &kSeconds : &kMinutes;
     }
     // The serial day straight from the date: no date-time object (and no time zone) per run.
     run.type = RunValue::Date;
     run.date = QDateTime();
     run.number = ExcelDateSerial(d, t);
-    run.format = format;
+    run.format = *format;
     return true;
 }
 
