@@ -151,6 +151,33 @@ TEST_P(PagesToWorkbook, NoPagesGiveOneEmptySheet) {
     EXPECT_TRUE(sheets[0].toObject()["cells"].toArray().isEmpty());
 }
 
+// Stopped from its progress after the first page, an export fails and leaves no file; the
+// progress hears of every page of a full one.
+TEST_P(PagesToWorkbook, StoppedExportLeavesNoFile) {
+    const QString suffix = QString::fromLatin1(GetParam());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stopped.") + suffix);
+    std::vector<std::pair<int, int>> heard;
+    QString error;
+    EXPECT_FALSE(
+        ExportPagesToFile(ListPages(), path, QStringLiteral("x"), &error, [&](int done, int count) {
+            heard.push_back({done, count});
+            return false;
+        }));
+    EXPECT_EQ(error, QStringLiteral("Экспорт прерван."));
+    EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{1, 2}}));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    heard.clear();
+    EXPECT_TRUE(
+        ExportPagesToFile(ListPages(), path, QStringLiteral("x"), &error, [&](int done, int count) {
+            heard.push_back({done, count});
+            return true;
+        }));
+    EXPECT_EQ(heard, (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}}));
+    EXPECT_TRUE(QFile::exists(path));
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, PagesToWorkbook, testing::Values("xls", "xlsx"));
 
 // A frame with a fill behind a data row (printed before the row's texts) must not swallow them:

@@ -21,8 +21,8 @@ SpreadsheetExportResult ExportToSpreadsheet(const SpreadsheetExportRequest& requ
 
     if (request.busy)
         request.busy(true);
-    result.success =
-        sheet::ExportPagesToFile(*request.pages, result.path, request.sheetName, &result.error);
+    result.success = sheet::ExportPagesToFile(*request.pages, result.path, request.sheetName,
+                                              &result.error, request.progress);
     if (request.busy)
         request.busy(false);
 

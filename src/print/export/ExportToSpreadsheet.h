@@ -21,6 +21,8 @@ struct SpreadsheetExportRequest {
     std::function<void(bool)> busy;
     // Opens the written file with its program; may be empty (the command line).
     std::function<void(const QString& path)> openFile;
+    // Told of each page written; false stops the export (no file, no message). May be empty.
+    sheet::ExportProgress progress;
 };
 
 struct SpreadsheetExportResult {

@@ -328,7 +328,7 @@ bool MemoryPageSource::pageRuns(int page, std::vector<ExportRun>& runs, QString*
 }
 
 bool ExportPages(const PageSource& pages, WorkbookWriter& writer, const QString& path,
-                 const QString& sheetName, QString* error) {
+                 const QString& sheetName, QString* error, const ExportProgress& progress) {
     auto failWith = [&](const QString& text) {
         if (error)
             *error = text;
@@ -379,6 +379,9 @@ bool ExportPages(const PageSource& pages, WorkbookWriter& writer, const QString&
             return failWith(writer.errorText().isEmpty()
                                 ? QStringLiteral("Страница %1 не уложилась в лист.").arg(p + 1)
                                 : writer.errorText());
+        // Stopped: the writer is dropped unclosed, which leaves no file behind.
+        if (progress && !progress(p + 1, pages.pageCount()))
+            return failWith(QStringLiteral("Экспорт прерван."));
     }
     if (stream.sheetCount() == 0 && !stream.keepTogether(0))
         return failWith(writer.errorText());
@@ -388,7 +391,7 @@ bool ExportPages(const PageSource& pages, WorkbookWriter& writer, const QString&
 }
 
 bool ExportPagesToFile(const PageSource& pages, const QString& path, const QString& sheetName,
-                       QString* error) {
+                       QString* error, const ExportProgress& progress) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     std::unique_ptr<WorkbookWriter> writer;
     if (suffix == QLatin1String("xlsx"))
@@ -400,7 +403,7 @@ bool ExportPagesToFile(const PageSource& pages, const QString& path, const QStri
             *error = QStringLiteral("Неизвестный формат файла %1: нужен .xls или .xlsx.").arg(path);
         return false;
     }
-    return ExportPages(pages, *writer, path, sheetName, error);
+    return ExportPages(pages, *writer, path, sheetName, error, progress);
 }
 
 }  // namespace orvel::sheet

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace orvel::sheet {
@@ -59,12 +60,14 @@ inline constexpr double kGridTolerance = 2.0;
 // columns or rows becomes a merged range, numbers and dates stay numbers and dates with their
 // display format, and pages follow each other down the sheet. A page that would pass the sheet's
 // row limit starts the next sheet. Returns false with a message on failure; the target file is
-// then left as it was.
+// then left as it was. `progress` (may be empty) hears of each page written and stops the export
+// by returning false.
+using ExportProgress = std::function<bool(int pagesDone, int pageCount)>;
 bool ExportPages(const PageSource& pages, WorkbookWriter& writer, const QString& path,
-                 const QString& sheetName, QString* error);
+                 const QString& sheetName, QString* error, const ExportProgress& progress = {});
 
 // The same, choosing the writer by the file's extension: ".xlsx" or ".xls".
 bool ExportPagesToFile(const PageSource& pages, const QString& path, const QString& sheetName,
-                       QString* error);
+                       QString* error, const ExportProgress& progress = {});
 
 }  // namespace orvel::sheet
