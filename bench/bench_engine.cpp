@@ -9,7 +9,9 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 #include "print/engine/DataSet.h"
@@ -157,14 +159,25 @@ long PeakRssKb() {
 
 std::unique_ptr<Report> g_report;
 PreparedReport g_prepared;
-double g_layoutSeconds = 0, g_secondPassMs = 0, g_pdfSeconds = 0;
+double g_layoutSeconds = 0, g_layoutCpu = 0, g_secondPassMs = 0, g_pdfSeconds = 0, g_pdfCpu = 0;
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+double CpuNow() {
+    return double(std::clock()) / CLOCKS_PER_SEC;
+}
 
 void BM_EngineLayout(benchmark::State& state) {
     for (auto _ : state) {
         g_report = std::make_unique<Report>();
         LayoutEngine engine(g_report->doc);
         engine.setLocale(QLocale(QLocale::Russian));
+        const double t0 = Now(), c0 = CpuNow();
         engine.run();
+        g_layoutSeconds = Now() - t0;
+        g_layoutCpu = CpuNow() - c0;
         g_secondPassMs = engine.secondPassMs();
         g_prepared = engine.takeResult();
         benchmark::DoNotOptimize(g_prepared.pageCount());
@@ -180,8 +193,11 @@ void BM_EnginePdf(benchmark::State& state) {
     QTemporaryDir dir;
     for (auto _ : state) {
         QString error;
+        const double t0 = Now(), c0 = CpuNow();
         if (!WritePdf(g_prepared, dir.filePath("bench.pdf"), &error))
             state.SkipWithError(error.toStdString().c_str());
+        g_pdfSeconds = Now() - t0;
+        g_pdfCpu = CpuNow() - c0;
     }
     state.counters["pages_per_s"] = benchmark::Counter(
         double(g_prepared.pageCount()) * double(state.iterations()), benchmark::Counter::kIsRate);
@@ -213,6 +229,18 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    const double pages = g_prepared.pageCount();
+    std::printf("rows: %d, pages: %.0f\n", kRows, pages);
+    if (g_layoutSeconds > 0)
+        std::printf("layout: %.2f s wall (%.2f s CPU), %.0f pages/s wall (%.0f pages/s CPU)\n",
+                    g_layoutSeconds, g_layoutCpu, pages / g_layoutSeconds, pages / g_layoutCpu);
+    if (g_layoutSeconds > 0)
+        std::printf("second pass: %.1f ms, %.2f %% of the layout time\n", g_secondPassMs,
+                    100.0 * g_secondPassMs / (g_layoutSeconds * 1000.0));
+    if (g_pdfSeconds > 0)
+        std::printf("pdf: %.2f s wall (%.2f s CPU), %.0f pages/s wall (%.0f pages/s CPU)\n",
+                    g_pdfSeconds, g_pdfCpu, pages / g_pdfSeconds, pages / g_pdfCpu);
+    std::printf("prepared pages: %.1f MB\n", double(g_prepared.memoryBytes()) / 1048576.0);
     std::printf("peak memory: %.1f MB\n", double(PeakRssKb()) / 1024.0);
     return 0;
 }

@@ -164,3 +164,67 @@ TEST(EngineOutput, TemplateReportRunsEndToEnd) {
         rowsSeen += r.rowsOnPage("rdsMaster", p).size();
     EXPECT_EQ(rowsSeen, 120);
 }
+
+TEST(EngineOutput, GroupedAndDetailedTemplatesLinkTheirBands) {
+    // mgreport: groups by "grp" with a count in the group footer.
+    {
+        Document doc;
+        ASSERT_TRUE(LoadTemplate(doc, "mgreport"));
+        auto rows = Numbered(6, "G", 3);
+        doc.addDataSet("rdsMaster", rows.get());
+        doc.findBand("MasterData")->dataSet = "rdsMaster";
+        Band* gh = doc.findBand("GroupHeader");
+        gh->condition = "<rdsMaster.\"grp\">";
+        Memo* g = doc.createMemo(*gh);
+        g->dataSet = "rdsMaster";
+        g->dataField = "grp";
+        g->onAfterData = "AfterDataRecalcPos";
+        g->autoWidth = true;
+        g->height = 18.9;
+        Memo* f = doc.createMemo(*doc.findBand("GroupFooter"));
+        f->text = "[COUNT(MasterData)]";
+        f->width = 100;
+        f->height = 18.9;
+        const PreparedReport r = Prepare(doc);
+        ASSERT_EQ(r.pageCount(), 1);
+        EXPECT_EQ(TextsOfBand(r, 0, "GroupHeader"), QStringList({"|G1", "|G2"}));
+        EXPECT_EQ(TextsOfBand(r, 0, "GroupFooter"), QStringList({"|3", "|3"}));
+    }
+    // mdreport: detail and sub-detail footers follow their own data bands.
+    {
+        Document doc;
+        ASSERT_TRUE(LoadTemplate(doc, "mdreport"));
+        MemoryDataSet master({"declid"});
+        master.addRow({1});
+        MemoryDataSet detail({"declid", "number"});
+        detail.addRow({1, 1});
+        detail.addRow({1, 2});
+        detail.setMaster(&master, {"declid"}, {"declid"});
+        MemoryDataSet sub({"declid", "number", "v"});
+        sub.addRow({1, 2, 4});
+        sub.setMaster(&detail, {"declid", "number"}, {"declid", "number"});
+        doc.addDataSet("rdsMaster", &master);
+        doc.addDataSet("rdsDetail", &detail);
+        doc.addDataSet("rdsSubDetail", &sub);
+        doc.findBand("MasterData")->dataSet = "rdsMaster";
+        doc.findBand("DetailData")->dataSet = "rdsDetail";
+        // Without this the first detail row, which has no sub-detail rows, would not print.
+        doc.findBand("DetailData")->printIfDetailEmpty = true;
+        doc.findBand("SubDetailData")->dataSet = "rdsSubDetail";
+        Memo* df = doc.createMemo(*doc.findBand("DetailFooter"));
+        df->text = "[COUNT(DetailData)]";
+        df->width = 50;
+        Memo* sf = doc.createMemo(*doc.findBand("SubDetailFooter"));
+        sf->text = "[SUM(<rdsSubDetail.\"v\">,SubDetailData)]";
+        sf->width = 50;
+        const PreparedReport r = Prepare(doc);
+        QStringList names = BandsOnPage(r, 0);
+        names.removeAll("ReportTitle");
+        EXPECT_EQ(names.join(",").toStdString(),
+                  "PageHeader,MasterData,DetailHeader,DetailData,DetailData,SubDetailHeader,"
+                  "SubdetailData,SubDetailFooter,DetailFooter,ReportSummary,ReportFooter,"
+                  "PageFooter");
+        EXPECT_EQ(TextsOfBand(r, 0, "SubDetailFooter"), QStringList{"4"});
+        EXPECT_EQ(TextsOfBand(r, 0, "DetailFooter"), QStringList{"2"});
+    }
+}
