@@ -66,10 +66,12 @@ void PrintAssembly::setLevelDataSets(DataSet* master, DataSet* detail, DataSet* 
     detail_ = detail;
     subDetail_ = subDetail;
     detailIsGoodsTable_ = detailIsGoodsTable;
+    goodsTableProbe_ = nullptr;
 }
 
 ComputedSources PrintAssembly::computedSources() const {
-    return ComputedSources{master_, detail_, detailIsGoodsTable_, reportKind_};
+    const bool goodsTable = goodsTableProbe_ ? goodsTableProbe_() : detailIsGoodsTable_;
+    return ComputedSources{master_, detail_, goodsTable, reportKind_};
 }
 
 const FieldCatalogue& PrintAssembly::fields() const {

@@ -84,6 +84,9 @@ public:
     // for. The assembly does not own them. `detailIsGoodsTable`: level 2 is the goods table.
     void setLevelDataSets(DataSet* master, DataSet* detail, DataSet* subDetail,
                           bool detailIsGoodsTable = false);
+    // Asked each time a computed value is wanted, when level 2 may change its source between
+    // builds (the designer's sample query, the run's table).
+    void setDetailIsGoodsTable(std::function<bool()> probe) { goodsTableProbe_ = std::move(probe); }
     // The value callback the window saved at its creation.
     const ValueCallback& savedValueCallback() const { return savedCallback_; }
     ComputedSources computedSources() const;
@@ -120,6 +123,7 @@ private:
     DataSet* detail_ = nullptr;
     DataSet* subDetail_ = nullptr;
     bool detailIsGoodsTable_ = false;
+    std::function<bool()> goodsTableProbe_;
     ValueCallback savedCallback_;
 };
 
