@@ -36,7 +36,7 @@ CREATE TABLE decl (
     f17_c3code    TEXT,      -- country of destination
     f18_transname TEXT,
     f18_a3code    TEXT,
-    f19           INTEGER,   -- container transport, 0/1
+    f19           BOOLEAN,   -- carried in containers
     f20_acode     TEXT,      -- delivery terms (Incoterms)
     f20_date      DATE,
     f20_comment   TEXT,      -- delivery place
@@ -158,7 +158,7 @@ CREATE TABLE invoice (
     f31_art      TEXT,
     vendor       TEXT,
     f31_tm       TEXT,
-    f31_cnt      TEXT,
+    f31_cnt      INTEGER,            -- pieces
     uprice       REAL,
     price        REAL,
     f31_unit     TEXT,

@@ -129,6 +129,21 @@ bool LevelDataSet::openTable(DeclarationStore* store, const QString& table,
 
 void LevelDataSet::first() {
     pos_ = 0;
+    if (mode_ == Mode::Table && !master_) {
+        // Not linked: the whole table in key order, read once.
+        if (!haveCurrent_) {
+            QueryOutcome read = store_->readRows(table_, indexFields_, {});
+            if (read.ok())
+                current_ = std::move(read.rows);
+            else
+                error_ = read.message;
+            haveCurrent_ = true;
+            view_.resize(current_.rowCount());
+            for (int row = 0; row < current_.rowCount(); ++row)
+                view_[row] = row;
+        }
+        return;
+    }
     if (mode_ == Mode::LinkedRows || mode_ == Mode::Table) {
         QVariantList values;
         bool ok = master_ && !master_->eof();
@@ -145,27 +160,51 @@ void LevelDataSet::first() {
             return;
         }
         if (!ok) {
-            current_ = RowSet(fields_);
-            haveCurrent_ = false;
+            view_.clear();
             base_ = 0;
             return;
         }
-        if (!haveCurrent_ || key != currentKey_) {
-            QueryOutcome read = store_->readRows(table_, indexFields_, values);
+        // Rows are read by the first key only, once per value, and the further keys are matched
+        // here: the lines of one declaration share one read however many goods lines it has.
+        const QString prefix = values.first().toString();
+        if (!haveCurrent_ || prefix != currentKey_) {
+            QueryOutcome read = store_->readRows(table_, indexFields_, {values.first()});
             if (!read.ok()) {
                 error_ = read.message;
                 current_ = RowSet(fields_);
             } else {
                 current_ = std::move(read.rows);
             }
-            currentKey_ = key;
+            currentKey_ = prefix;
             haveCurrent_ = true;
+            byKey_.clear();
+            if (values.size() > 1) {
+                QVector<int> own;
+                for (const QString& f : indexFields_.mid(0, values.size()))
+                    own << current_.columnIndex(f);
+                for (int row = 0; row < current_.rowCount(); ++row) {
+                    QVariantList rowValues;
+                    for (int column : own)
+                        rowValues << current_.value(row, column);
+                    bool rowOk = false;
+                    const QString rowKey = KeyText(rowValues, &rowOk);
+                    if (rowOk)
+                        byKey_[rowKey].push_back(row);
+                }
+            }
+        }
+        if (values.size() > 1) {
+            view_ = byKey_.value(key);
+        } else {
+            view_.resize(current_.rowCount());
+            for (int row = 0; row < current_.rowCount(); ++row)
+                view_[row] = row;
         }
         const int masterRecord = master_->recordNo();
         auto it = baseOf_.find(masterRecord);
         if (it == baseOf_.end()) {
             it = baseOf_.insert(masterRecord, nextBase_);
-            nextBase_ += current_.rowCount();
+            nextBase_ += int(view_.size());
         }
         base_ = it.value();
     }
@@ -185,7 +224,7 @@ int LevelDataSet::rowCount() const {
         case Mode::LinkedRows:
             return int(view_.size());
         case Mode::Table:
-            return current_.rowCount();
+            return int(view_.size());
     }
     return 0;
 }
@@ -229,7 +268,7 @@ QVariant LevelDataSet::value(int field) const {
         case Mode::LinkedRows:
             return rows_->value(view_[pos_], field);
         case Mode::Table:
-            return current_.value(pos_, field);
+            return current_.value(view_[pos_], field);
     }
     return {};
 }

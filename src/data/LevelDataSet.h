@@ -20,7 +20,8 @@ inline const QString kSubDetailDataSetName = QStringLiteral("rdsSubDetail");
 // level shows, after first(), only the rows that belong to its master's current row, either
 // filtered from a query's rows (the designer's samples) or read from a table by key through the
 // store's index (a run). Values are typed as the store reads them; null is an invalid QVariant,
-// distinct from an empty text or zero.
+// distinct from an empty text or zero. The cursor has the shape of the print engine's data sets
+// (first, next, eof, fieldIndex, value, recordNo, isOpen), so an adapter there only forwards.
 class LevelDataSet {
 public:
     explicit LevelDataSet(QString name) : name_(std::move(name)) {}
@@ -38,7 +39,8 @@ public:
     void openLinkedRows(const RowSet* rows, const LevelDataSet* master,
                         const QStringList& masterFields, const QStringList& ownFields);
     // The rows of a table whose first key fields (indexFields) equal the masterFields of the
-    // master's current row, in key order, read from the store when the master row changes.
+    // master's current row, in key order, read from the store when the master row changes; without
+    // a master, the whole table in key order.
     // False, with the reason in errorMessage(), when the table or a key field is unknown.
     bool openTable(DeclarationStore* store, const QString& table, const QStringList& indexFields,
                    const LevelDataSet* master, const QStringList& masterFields);
@@ -96,7 +98,7 @@ private:
     QString table_;
     QStringList indexFields_;
     RowSet current_;
-    QString currentKey_;
+    QString currentKey_;  // the first key value of the rows read
     bool haveCurrent_ = false;
     QHash<int, int> baseOf_;  // first record number per master record
     int nextBase_ = 0;

@@ -114,6 +114,24 @@ ReportTitles SplitTitles(const QString& text, const ReportTitles& current) {
                         SplitPart(text, 3, bar), SplitPart(text, 4, bar)};
 }
 
+ReportTitles SplitPrintTitles(const QString& text, const ReportTitles& current) {
+    ReportTitles titles = SplitTitles(TrimTrailing(text), current);
+    if (TrimTrailing(text).isEmpty())
+        return titles;
+    for (QString* part : {&titles.align, &titles.numbering, &titles.datePlacement})
+        *part = QString::number(XmlInt(*part));
+    return titles;
+}
+
+std::optional<ReportDefinition> ParseDefinitionForPrint(const QString& text) {
+    const std::optional<XmlElement> root = ParseRoot(text);
+    if (!root)
+        return std::nullopt;
+    ReportDefinition d = ReadDefinitionElement(*root);
+    d.titles = SplitPrintTitles(root->childText(QStringLiteral("title")), ReportTitles{});
+    return d;
+}
+
 ReportDefinition ReadDefinitionElement(const XmlElement& root) {
     ReportDefinition d;
     d.page = ReadPageAttributes(root);

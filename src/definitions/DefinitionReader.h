@@ -31,6 +31,13 @@ std::optional<PageAttributes> ReadPageAttributes(const XmlElement& root);
 // The five parts of a `title` text (SplitPart); an empty text leaves `current`.
 ReportTitles SplitTitles(const QString& text, const ReportTitles& current);
 
+// The titles as the print loader takes them: trailing blanks removed; when not empty, the five
+// parts, with parts 2 to 4 each passed through an integer (empty texts and non-numbers give "0").
+ReportTitles SplitPrintTitles(const QString& text, const ReportTitles& current);
+
+// The definition as the print loader sees it: as ParseDefinition, with the print titles.
+std::optional<ReportDefinition> ParseDefinitionForPrint(const QString& text);
+
 // Run-time readers over a definition text.
 int ReadReportKind(const QString& text);                            // 0 on failure
 QString ReadViewSql(const QString& text, const QString& view);      // "" on failure

@@ -123,9 +123,13 @@ bool SaveFileAtomically(const QString& fileName, const QByteArray& bytes) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size()) {
+    // A short write (a full disk) can go unnoticed by commit(); so the bytes must all be out, and
+    // the temporary file as long as they, before it may replace the old file.
+    const bool complete =
+        file.write(bytes) == bytes.size() && file.flush() && file.size() == bytes.size();
+    if (!complete) {
         file.cancelWriting();
-        file.commit();  // discards the temporary file
+        file.commit();  // only removes the temporary file
         return false;
     }
     return file.commit();

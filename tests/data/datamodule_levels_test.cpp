@@ -120,6 +120,20 @@ TEST(LevelDataSet, TableLevelsReadByKeyAndNumberInVisitOrder) {
     EXPECT_TRUE(detail.errorMessage().isEmpty());
 }
 
+TEST(LevelDataSet, UnlinkedTableLevelShowsTheWholeTableInKeyOrder) {
+    auto store = OpenDeclarationStore(test::SharedDemoFolder());
+    const QueryOutcome count = store->query("SELECT count(*) as cnt FROM fb");
+    ASSERT_TRUE(count.ok());
+    LevelDataSet level(kDetailDataSetName);
+    ASSERT_TRUE(level.openTable(store.get(), "fb", {"declid", "recid"}, nullptr, {}));
+    EXPECT_EQ(level.rowCount(), count.rows.integer(0, 0));
+    qint64 last = 0;
+    for (level.first(); !level.eof(); level.next()) {
+        EXPECT_GE(level.value("declid").toLongLong(), last);
+        last = level.value("declid").toLongLong();
+    }
+}
+
 TEST(LevelDataSet, TableLevelRefusesUnknownTablesAndKeys) {
     auto store = OpenDeclarationStore(test::SharedDemoFolder());
     const QueryOutcome decls = store->query("SELECT declid FROM decl WHERE declid <= 3");

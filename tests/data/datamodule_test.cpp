@@ -356,6 +356,31 @@ TEST_F(DataModule, TemplateQueryOfTwoLevelsLimitsGoodsToFiveLines) {
     EXPECT_FALSE(dm_.qSubDetail().open);
 }
 
+TEST_F(DataModule, TemplateQueryRunsTheSampleOfEveryDetailTable) {
+    for (int table = 1; table <= 7; ++table) {
+        dm_.SetupLevelLinks(2, {0, table});
+        dm_.SetDetailSources(true);
+        TemplateLayout layout;
+        layout.masterColumnIds = {359};
+        layout.detailTable = table;
+        layout.detailFieldNames = {table == 1 ? "f33" : "declid"};
+        ASSERT_TRUE(dm_.OpenTemplateQuery(layout, false))
+            << table << ": " << ErrorLog().toStdString();
+        EXPECT_TRUE(dm_.qReport().sql.contains("WHERE  (declid = ")) << table;
+        ASSERT_EQ(dm_.qReport().rows.rowCount(), 1) << table;
+        const qint64 declid = dm_.qReport().rows.integer(0, 0);
+        const RowSet& rows = dm_.qDetail().rows;
+        ASSERT_GT(rows.rowCount(), 0) << table;
+        EXPECT_LE(rows.rowCount(), 5) << table;
+        for (int row = 0; row < rows.rowCount(); ++row)
+            EXPECT_EQ(rows.integer(row, rows.columnIndex("declid")), declid) << table;
+        dm_.master().first();
+        dm_.detail().first();
+        EXPECT_EQ(dm_.detail().rowCount(), rows.rowCount()) << table;
+    }
+    EXPECT_TRUE(messenger_.messages().empty());
+}
+
 TEST_F(DataModule, FailedTemplateQueryLogsBothTextsAndTellsUnlessSilent) {
     dm_.SetupLevelLinks(2, {0, 1});
     TemplateLayout layout;
@@ -410,7 +435,13 @@ TEST_F(DataModule, DetailedRunWithoutDetailTableFailsWithTheQueryMessage) {
     ExpectOnlyMessage(QStringLiteral("Внимание"),
                       QStringLiteral("Ошибка выполнения запроса !\r\nПостроение отчета аварийно "
                                      "завершено.\r\nподробности: файл errorlog.txt"));
-    EXPECT_TRUE(ErrorLog().contains(sql)) << ErrorLog().toStdString();
+    // The log: versions, data folder, then the SQL, the time and the reason, between separators.
+    const QString stars(50, QLatin1Char('*'));
+    const QString log = ErrorLog();
+    const qsizetype at = log.indexOf(stars + "\r\n" + sql + "\r\n" + stars + "\r\nОшибка: ");
+    EXPECT_GT(at, 0) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("OrvelPro Data: ") + test::SharedDemoFolder()));
+    EXPECT_FALSE(log.mid(log.lastIndexOf(stars) + 50).trimmed().isEmpty());
     EXPECT_FALSE(dm_.tblDetail().open);
 }
 
@@ -491,6 +522,25 @@ TEST_F(DataModule, ConnectingAgainClosesEveryLevel) {
     EXPECT_FALSE(dm_.detail().isOpen());
     EXPECT_FALSE(dm_.qReport().open);
     EXPECT_EQ(dm_.qReport().sql, QString());
+}
+
+TEST_F(DataModule, DetailSourcesSwitchBetweenSampleAndTable) {
+    dm_.SetupLevelLinks(2, {0, 1});
+    ASSERT_GT(dm_.OpenReportQuery(RunSql("WHERE (decl.declid <= 5)"), 2, 1, 0), 0);
+    ASSERT_TRUE(dm_.detail().isOpen());
+    EXPECT_EQ(dm_.detail().tableName(), "goods");
+
+    dm_.SetDetailSources(true);  // the designer's sample query, not fetched yet
+    EXPECT_TRUE(dm_.detailShowsQuery());
+    EXPECT_FALSE(dm_.detail().isOpen());
+    dm_.SetDetailSources(false);  // the run's table, still open
+    EXPECT_TRUE(dm_.detail().isOpen());
+    EXPECT_EQ(dm_.detail().tableName(), "goods");
+
+    dm_.UnlinkDetailTables();
+    EXPECT_EQ(dm_.tblDetail().tableName, QString());
+    EXPECT_EQ(dm_.tblDetail().masterFields, QString());
+    EXPECT_FALSE(dm_.detail().isOpen());
 }
 
 }  // namespace

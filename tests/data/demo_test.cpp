@@ -59,7 +59,7 @@ TEST(DemoSchema, HasEveryColumnTheProgramNamesWithItsType) {
     };
     const Expect expected[] = {
         {"decl", "declid typeid numdecl f5 f6", ColumnType::Integer},
-        {"decl", "elcopy", ColumnType::Boolean},
+        {"decl", "elcopy f19", ColumnType::Boolean},
         {"decl", "datedecl", ColumnType::Date},
         {"decl",
          "f1_1 f1_2 f1_3 f1_4 f7_1 f7_2 f7_3 f2_name1 f2_name2 f2_addr1 f2_addr2 f8_name1 "
@@ -92,8 +92,8 @@ TEST(DemoSchema, HasEveryColumnTheProgramNamesWithItsType) {
         {"atzpage", "declid number numpages", ColumnType::Integer},
         {"atzpage", "numauto docserial docnumber owner", ColumnType::Text},
         {"atzpage", "docdate", ColumnType::Date},
-        {"invoice", "declid number numpos", ColumnType::Integer},
-        {"invoice", "f31 f31_art vendor f31_tm f31_cnt f31_unit", ColumnType::Text},
+        {"invoice", "declid number numpos f31_cnt", ColumnType::Integer},
+        {"invoice", "f31 f31_art vendor f31_tm f31_unit", ColumnType::Text},
         {"invoice", "uprice price f31quantity", ColumnType::Real},
     };
     for (const Expect& e : expected) {

@@ -24,7 +24,7 @@ const char* const kPaymentOut =
     "goods.f47_5_calctype, goods.f47_6_calctype, goods.f47_7_calctype, goods.f47_4_4, "
     "goods.f47_5_4, goods.f47_6_4, goods.f47_7_4";
 
-// The master query of Part-style example: f7, datedecl and a goods column, stored with tabs.
+// A master query of f7, datedecl and a goods column, in the stored form (tab after each break).
 QString Master() {
     return QStringLiteral(
                "SELECT\r\n\t decl.declid\r\n\t,( f7_1 + '/' + f7_2 + '/' + f7_3 )  as "
@@ -226,6 +226,19 @@ std::vector<Case> Cases() {
          QStringLiteral("SELECT f45 / 1000 AS f46k, CAST(f5 AS REAL) / 2, -f12, f5 * 2 + 1, "
                         "'2022-03-05' FROM decl, goods WHERE decl.declid = goods.declid AND "
                         "goods.number = 1 AND datedecl > '2022-03-01'")},
+        // Places are held as text and compared with numbers as numbers.
+        {QStringLiteral("SELECT declid FROM goods WHERE (f31_places > 5) AND (f31_places BETWEEN 1 "
+                        "AND 99.5) AND (f31_places IN (1, 2)) AND (f33 = '8471300000')"),
+         QStringLiteral("SELECT declid FROM goods WHERE (CAST(f31_places AS INTEGER) > 5) AND "
+                        "(CAST(f31_places AS REAL) BETWEEN 1 AND 99.5) AND (CAST(f31_places AS "
+                        "INTEGER) IN (1, 2)) AND (f33 = '8471300000')")},
+        // Subqueries: a list of keys, a correlated existence test, a value.
+        {QStringLiteral("SELECT declid FROM decl WHERE declid IN (SELECT declid FROM atzpage) AND "
+                        "NOT EXISTS (SELECT id FROM f2 WHERE f2.declid = decl.declid) AND f5 < "
+                        "(SELECT count(*) FROM goods g WHERE g.declid = decl.declid) + 1"),
+         QStringLiteral("SELECT declid FROM decl WHERE declid IN (SELECT declid FROM atzpage) AND "
+                        "NOT EXISTS (SELECT id FROM f2 WHERE f2.declid = decl.declid) AND f5 < "
+                        "(SELECT COUNT(*) FROM goods g WHERE g.declid = decl.declid) + 1")},
         // A select of everything, and one statement ended by ";".
         {QStringLiteral("SELECT * FROM f1821 WHERE declid = 3;"),
          QStringLiteral("SELECT recid, declid, \"case\", code, name FROM f1821 WHERE declid = 3")},
@@ -325,6 +338,8 @@ TEST(SqlTranslate, RefusesWithPositionAndToken) {
         {"SELECT declid FROM decl LIMIT 1", 24, "LIMIT"},
         {"SELECT nosuch FROM decl", 7, "nosuch"},
         {"SELECT declid FROM nosuch", 19, "nosuch"},
+        {"SELECT decl.declid FROM decl LEFT JOIN nosuch ON (decl.declid = nosuch.declid)", 39,
+         "nosuch"},
         {"SELECT goods.f33 FROM decl", 7, "goods.f33"},
         {"SELECT decl.nosuch FROM decl", 7, "decl.nosuch"},
         {"SELECT declid FROM decl WHERE datedecl > '31.02.2022'", 41, "'31.02.2022'"},
@@ -353,6 +368,41 @@ TEST(SqlTranslate, RefusesWithPositionAndToken) {
     }
 }
 
+TEST(SqlTranslate, AnyPrefixOfAStatementGivesATextOrAnErrorInsideIt) {
+    const Schema& schema = Store().schema();
+    const QString full = Master() + QStringLiteral(
+                                        "\r\nWHERE ((datedecl >= '01.01.2022') AND NOT (f7_1 IN "
+                                        "('1', '2'))) AND (LOWER(f8_name1+f8_name2) LIKE '%р%')"
+                                        "\r\nORDER BY f7 ASC, 2 DESC");
+    ASSERT_TRUE(TranslateSql(full, schema).ok);
+    for (int n = 0; n < full.size(); ++n) {
+        const SqlTranslation t = TranslateSql(full.left(n), schema);
+        if (!t.ok) {
+            EXPECT_GE(t.errorPosition, 0);
+            EXPECT_LE(t.errorPosition, n);
+            EXPECT_FALSE(t.error.isEmpty());
+        }
+    }
+    // Deep nesting is an error, not a crash.
+    const QString deep = QStringLiteral("SELECT declid FROM decl WHERE ") + QString(5000, '(') +
+                         QStringLiteral("1") + QString(5000, ')');
+    const SqlTranslation t = TranslateSql(deep, schema);
+    EXPECT_FALSE(t.ok);
+    EXPECT_TRUE(t.error.contains(QStringLiteral("nested"))) << t.error.toStdString();
+    EXPECT_FALSE(
+        TranslateSql(QStringLiteral("SELECT ") + QString(5000, '-') + QStringLiteral("1 FROM decl"),
+                     schema)
+            .ok);
+    EXPECT_FALSE(TranslateSql(QStringLiteral("SELECT 1") + QStringLiteral(" + f5").repeated(50000) +
+                                  QStringLiteral(" FROM decl"),
+                              schema)
+                     .ok);
+    EXPECT_FALSE(TranslateSql(QStringLiteral("SELECT declid FROM decl WHERE ") +
+                                  QStringLiteral("NOT ").repeated(5000) + QStringLiteral("1"),
+                              schema)
+                     .ok);
+}
+
 TEST(SqlTokenize, StoredLineBreaksAndCommentsAreBlanks) {
     const sql::TokenizeResult r = sql::Tokenize(QStringLiteral(
         "SELECT\r\n\tcase, \"my name\" -- note\r\n\t/* more */ FROM f1821 'it''s' 1.5e3"));
@@ -363,4 +413,157 @@ TEST(SqlTokenize, StoredLineBreaksAndCommentsAreBlanks) {
     EXPECT_EQ(kinds.join(QLatin1Char(' ')),
               QStringLiteral("3:SELECT 1:case 6:, 2:my name 3:FROM 1:f1821 4:it's 5:1.5e3 0:"));
     EXPECT_EQ(r.tokens[1].position, 9);
+}
+
+// Every field of the catalogue in one master query over all eight tables, as the query builder
+// writes it, with every parameter expression of the WHERE rules: it translates and runs.
+TEST(SqlTranslate, EveryCatalogueFieldAndParameterExpressionRuns) {
+    const QStringList items = {
+        // decl
+        "decl.elcopy", "decl.datedecl", "decl.f7_1", "decl.f7_3", "decl.f7_2",
+        "( f7_1 + '/' + f7_2 + '/' + f7_3 )  as f7",
+        "( f1_1 + ' ' + f1_2 + ' ' + f1_3 + ' ' + f1_4 )  as f1",
+        "( f2_name1 + ' ' + f2_name2 )  as f2_name1", "( f2_addr1 + ' ' + f2_addr2 )  as f2_addr1",
+        "decl.f5", "( f5 ) as numblanks", "decl.f6", "decl.numdecl",
+        "( f8_name1 + ' ' + f8_name2 )  as f8_name", "( f8_addr1 + ' ' + f8_addr2 )  as f8_addr",
+        "( f9_name1 + ' ' + f9_name2 )  as f9_name", "( f9_addr1 + ' ' + f9_addr2 )  as f9_addr",
+        "decl.f12", "decl.f15_c3code", "decl.f16_c3code", "decl.f17_c3code", "decl.f18_transname",
+        "decl.f18_a3code", "decl.f19", "decl.f20_acode", "decl.f20_date", "decl.f20_comment",
+        "decl.f21_transname", "decl.f21_a3code", "decl.ecu_course", "decl.f22_1", "decl.f22_2",
+        "decl.f23", "decl.f24", "decl.f25", "decl.f26", "decl.f29_1", "decl.f49",
+        "( f50_name1 + ' ' + f50_name2 )  as f50_name",
+        "( f50_addr1 + ' ' + f50_addr2 )  as f50_addr", "decl.f54_fio",
+        // goods
+        "( f31_1 + ' ' + f31_2 + ' ' + f31_3 + ' ' + f31_4 + ' ' + f31_5 + ' ' + f31_6 + ' ' + "
+        "f31_7 )  as f31_1",
+        "goods.f31_quantity", "cast(f31_places as integer) as f31_places", "goods.f31_units",
+        "goods.f33", "goods.f34", "goods.f35", "goods.f36_1", "goods.f36_2", "goods.f36_3",
+        "goods.f37_1", "goods.f37_2", "goods.f37_3", "goods.f38", "goods.f40_custcode",
+        "goods.f40_numdecl", "goods.f41", "goods.f42", "goods.f45", "goods.f46", "goods.f47_1_4",
+        "goods.f47_2_4", "goods.f47_3_4",
+        // f44, fb, f2, f1821, atzpage, invoice
+        "f44.f44_1", "f44.f44_2", "f44.f44_3", "f44.f44_4", "fb.fb_1", "fb.fb_2", "fb.fb_3",
+        "fb.fb_7", "( f2.f2_addr1 + ' ' + f2.f2_addr2 )  as f2_addr2",
+        "( f2.f2_name1 + ' ' + f2.f2_name2 )  as f2_name2", "f1821.code", "f1821.name",
+        "atzpage.numauto", "atzpage.number", "atzpage.docserial", "invoice.number",
+        "invoice.numpos", "invoice.f31", "invoice.f31_art", "invoice.vendor", "invoice.f31_tm",
+        "invoice.f31_cnt", "invoice.uprice", "invoice.price", "invoice.f31_unit",
+        "invoice.f31quantity"};
+    ASSERT_EQ(items.size(), 90);
+    QString sql = QStringLiteral("SELECT\r\n decl.declid\r\n,") +
+                  items.join(QStringLiteral("\r\n,")) + kCrLf + QLatin1String(kPaymentBlock) +
+                  QStringLiteral("FROM decl\r\n");
+    for (const char* t : {"goods", "f44", "fb", "f2", "f1821", "atzpage", "invoice"})
+        sql += QStringLiteral("LEFT JOIN %1 ON (decl.declid = %1.declid)\r\n").arg(t);
+
+    // The parameter expressions of every catalogue field, as "is not blank".
+    const QStringList expressions = {"elcopy",
+                                     "datedecl",
+                                     "f7_1",
+                                     "f7_3",
+                                     "f7_2",
+                                     "(f7_1 + '/' + f7_2 + '/' + f7_3)",
+                                     "typeid",
+                                     "LOWER(f2_name1)",
+                                     "LOWER(f2_addr1)",
+                                     "f5",
+                                     "numblanks",
+                                     "f6",
+                                     "numdecl",
+                                     "LOWER(f8_name1)",
+                                     "LOWER(f8_addr1)",
+                                     "LOWER(f9_name1)",
+                                     "LOWER(f9_addr1)",
+                                     "f12",
+                                     "f15_c3code",
+                                     "f16_c3code",
+                                     "f17_c3code",
+                                     "f18_transname",
+                                     "f18_a3code",
+                                     "f19",
+                                     "f20_acode",
+                                     "f20_comment",
+                                     "f21_transname",
+                                     "f21_a3code",
+                                     "ecu_course",
+                                     "f22_1",
+                                     "f22_2",
+                                     "f23",
+                                     "f24",
+                                     "f25",
+                                     "f26",
+                                     "f29_1",
+                                     "f49",
+                                     "LOWER(f50_name1)",
+                                     "LOWER(f50_addr1)",
+                                     "LOWER(f54_fio)",
+                                     "LOWER(f31_1)",
+                                     "f31_quantity",
+                                     "f31_places",
+                                     "f31_units",
+                                     "f33",
+                                     "f34",
+                                     "f35",
+                                     "f36_1",
+                                     "f36_2",
+                                     "f36_3",
+                                     "f37_1",
+                                     "f37_2",
+                                     "f37_3",
+                                     "f38",
+                                     "f40_numdecl IS NULL OR f40_custcode",
+                                     "f41",
+                                     "f42",
+                                     "f45",
+                                     "f46",
+                                     "f47_1_4",
+                                     "f44_1",
+                                     "f44_2",
+                                     "f44_3",
+                                     "f44_4",
+                                     "fb_1",
+                                     "fb_2",
+                                     "fb_3",
+                                     "LOWER(f2.f2_name1)",
+                                     "LOWER(f2.f2_addr1)",
+                                     "code",
+                                     "name",
+                                     "numauto",
+                                     "number",
+                                     "numpos",
+                                     "f31",
+                                     "vendor",
+                                     "price",
+                                     "f31quantity"};
+    QStringList conditions;
+    for (const QString& e : expressions)
+        conditions << QStringLiteral("(%1 IS NOT NULL)").arg(e);
+    const Schema& schema = Store().schema();
+    const QString where = QStringLiteral("WHERE (decl.declid = 11) AND ") +
+                          conditions.join(QStringLiteral(" AND ")) +
+                          QStringLiteral(" AND (number <= 1)");
+    const SqlTranslation t = TranslateSql(sql + where, schema);
+    ASSERT_TRUE(t.ok) << t.error.toStdString();
+    EXPECT_EQ(t.columns.size(), 1 + 90 + 11);
+    const QueryOutcome q = Store().query(sql + where);
+    ASSERT_TRUE(q.ok()) << q.message.toStdString();
+
+    // The eleven concatenated name expressions whole, with LIKE.
+    const QStringList names = {"LOWER(f2_name1+f2_name2)",
+                               "LOWER(f2_addr1+f2_addr2)",
+                               "LOWER(f2.f2_name1+f2.f2_name2)",
+                               "LOWER(f2.f2_addr1+f2.f2_addr2)",
+                               "LOWER(f8_name1+f8_name2)",
+                               "LOWER(f8_addr1+f8_addr2)",
+                               "LOWER(f9_name1+f9_name2)",
+                               "LOWER(f9_addr1+f9_addr2)",
+                               "LOWER(f50_name1+f50_name2)",
+                               "LOWER(f50_addr1+f50_addr2)",
+                               "LOWER(f31_1+f31_2+f31_3+f31_4+f31_5+f31_6+f31_7)"};
+    for (const QString& n : names) {
+        const QueryOutcome like = Store().query(
+            sql + QStringLiteral("WHERE (decl.declid = 11) AND (%1 LIKE '%о%') AND (number <= 1)")
+                      .arg(n));
+        EXPECT_TRUE(like.ok()) << n.toStdString() << ": " << like.message.toStdString();
+    }
 }

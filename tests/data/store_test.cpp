@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "TestSupport.h"
@@ -27,10 +28,10 @@ QString DbFile(const QString& folder) {
 // A second process holding the database with a write transaction until it is told to stop.
 class Holder {
 public:
-    explicit Holder(const QString& file) {
+    explicit Holder(const QString& file, const QByteArray& begin = "BEGIN EXCLUSIVE;") {
         p_.start(QStringLiteral("sqlite3"), {file});
         p_.waitForStarted();
-        p_.write("BEGIN EXCLUSIVE;\nSELECT 'locked';\n");
+        p_.write(begin + "\nSELECT 'locked';\n");
         while (!p_.readAllStandardOutput().contains("locked") && p_.waitForReadyRead(10000)) {
         }
     }
@@ -101,15 +102,51 @@ TEST(StoreProbe, UnreadableForMissingDamagedOrForeignFiles) {
     EXPECT_FALSE(QFile::exists(DbFile(emptyFolder)));
 }
 
+// The probe of a folder as another user sees it, through the tool's --probe; -1 when it cannot
+// be run as that user.
+int ProbeAsNobody(const QString& folder, QString* output) {
+    if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        return -1;
+    QProcess p;
+    p.start(QStringLiteral("setpriv"),
+            {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+             QStringLiteral("--clear-groups"), QStringLiteral(ORVEL_TEST_BIN_DIR "/orvel-demo-db"),
+             QStringLiteral("--probe"), folder});
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
+        return -1;
+    *output = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    return p.exitCode();
+}
+
 TEST(StoreProbe, UnreadableWithoutReadPermission) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "running as root: file permissions do not bind root";
+    // A folder others may enter, holding a copy of the database.
     const QString folder = test::CopyOfDemoFolder();
-    QFile::setPermissions(DbFile(folder), QFileDevice::WriteOwner);
-    const ProbeOutcome p = OpenDeclarationStore(folder)->probe();
-    QFile::setPermissions(DbFile(folder), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    EXPECT_EQ(p.result, ProbeResult::Unreadable);
-    EXPECT_FALSE(p.message.isEmpty());
+    const QString file = DbFile(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                      QFileDevice::ExeOther);
+    if (geteuid() != 0) {
+        QFile::setPermissions(file, QFileDevice::WriteOwner);
+        const ProbeOutcome p = OpenDeclarationStore(folder)->probe();
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        EXPECT_EQ(p.result, ProbeResult::Unreadable);
+        EXPECT_FALSE(p.message.isEmpty());
+        return;
+    }
+    // Root reads every file, so the probe runs as an unprivileged user: first with read
+    // permission for others (readable), then without (unreadable).
+    QString output;
+    QFile::setPermissions(
+        file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    const int readable = ProbeAsNobody(folder, &output);
+    if (readable < 0)
+        GTEST_SKIP() << "running as root and cannot run the probe as another user";
+    if (readable != 0)
+        GTEST_SKIP() << "the unprivileged user cannot reach the test folder: "
+                     << output.toStdString();
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(ProbeAsNobody(folder, &output), 2) << output.toStdString();
+    EXPECT_TRUE(output.startsWith(QStringLiteral("unreadable: "))) << output.toStdString();
 }
 
 TEST(StoreProbe, HeldWhileAnotherProcessHoldsAWriteTransaction) {
@@ -127,6 +164,22 @@ TEST(StoreProbe, HeldWhileAnotherProcessHoldsAWriteTransaction) {
         EXPECT_EQ(q.status, StoreStatus::Held);
     }
     EXPECT_EQ(store->probe().result, ProbeResult::Readable);
+}
+
+TEST(StoreProbe, HeldWhileAWriteTransactionHasNotReachedItsCommit) {
+    // Reads still pass while the writer holds only its reserved lock; the probe reports it held.
+    const QString folder = test::CopyOfDemoFolder();
+    auto store = OpenDeclarationStore(folder);
+    for (const QByteArray& begin :
+         {QByteArray("BEGIN IMMEDIATE;"),
+          QByteArray("BEGIN; UPDATE decl SET f5 = f5 WHERE declid = 1;")}) {
+        {
+            Holder holder(DbFile(folder), begin);
+            EXPECT_EQ(store->probe().result, ProbeResult::Held) << begin.toStdString();
+            EXPECT_TRUE(store->query(QStringLiteral("SELECT count(*) FROM decl")).ok());
+        }
+        EXPECT_EQ(store->probe().result, ProbeResult::Readable) << begin.toStdString();
+    }
 }
 
 TEST(StoreProbe, HeldByASecondConnectionOfThisProcess) {

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "TestSupport.h"
+#include "definitions/DefinitionFields.h"
 #include "definitions/DefinitionReader.h"
 #include "definitions/DefinitionWriter.h"
 #include "support/Cp1251.h"
@@ -278,6 +279,25 @@ TEST(DefinitionRead, TitleAndStyleParts) {
     EXPECT_EQ(ParseDefinition(Wrap(QStringLiteral("<style></style>")))->style, StyleNumbers{});
 }
 
+TEST(DefinitionRead, PrintTitlesAreNormalised) {
+    const ReportTitles keep{
+        QStringLiteral("K"), {}, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")};
+    EXPECT_EQ(SplitPrintTitles(QStringLiteral("   "), keep), keep);
+    EXPECT_EQ(SplitPrintTitles(QStringLiteral("T|D|x||2  "), keep),
+              (ReportTitles{QStringLiteral("T"), QStringLiteral("D"), QStringLiteral("0"),
+                            QStringLiteral("0"), QStringLiteral("2")}));
+    EXPECT_EQ(SplitPrintTitles(QStringLiteral("A|B"), keep),
+              (ReportTitles{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("0"),
+                            QStringLiteral("0"), QStringLiteral("0")}));
+    const std::optional<ReportDefinition> d =
+        ParseDefinitionForPrint(Wrap(QStringLiteral("<kind>1</kind><title>T|D|01|2|x</title>")));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->kind, 1);
+    EXPECT_EQ(d->titles.align, QStringLiteral("1"));
+    EXPECT_EQ(d->titles.datePlacement, QStringLiteral("0"));
+    EXPECT_FALSE(ParseDefinitionForPrint(QStringLiteral("<x/>")));
+}
+
 TEST(DefinitionRead, PageAttributesDefaultsOrderAndPrintableWidth) {
     struct Case {
         const char* attributes;
@@ -371,6 +391,21 @@ TEST(DefinitionRead, TruncatedAtEveryOffsetNeverCrashes) {
     // Only the whole document (with or without its last line break) is well-formed.
     EXPECT_GE(parsed, 1);
     EXPECT_LE(parsed, 3);
+
+    // Markup characters planted all over the document: still no crash, and most texts fail.
+    int stillParsed = 0;
+    for (qsizetype n = 0; n < bytes.size(); n += 3) {
+        for (char planted : {'<', '>', '&', '"', '\0', '\xFF'}) {
+            QByteArray mutated = bytes;
+            mutated[n] = planted;
+            const QString text = DecodeCp1251(mutated);
+            ReadViewColumns(text, kMasterView);
+            ReadLevelTableId(text, kDetailView);
+            if (ParseDefinition(text))
+                ++stillParsed;
+        }
+    }
+    EXPECT_LT(stillParsed, bytes.size());
 }
 
 TEST(DefinitionRead, CollectTableIdsInViewOrderWithoutDuplicates) {
@@ -455,6 +490,38 @@ TEST(DefinitionFile, AFailedWriteLeavesTheOldFileAndNoStrayFile) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               (QStringList{QStringLiteral("a.xml"), QStringLiteral("b.xml")}));
     EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("b.xml"))).isEmpty());
+}
+
+}  // namespace
+}  // namespace orvel
+
+namespace orvel {
+namespace {
+
+TEST(DefinitionFields, ColumnsMarkedAndParametersListedOnce) {
+    ReportDefinition d;
+    d.kind = reportkind::kDetailed;
+    d.master.params = {390, 359, 390, 500, 4242};  // a goods field is listed too; 4242 is not
+    ReportColumn c;
+    c.id = 358;
+    d.master.columns = {c};
+    c.id = 500;
+    d.detail = ReportView{};
+    d.detail->columns = {c};
+    FieldList list;
+    std::vector<int> tables;
+    ASSERT_TRUE(LoadDefinitionFields(d, list, &tables));
+    EXPECT_EQ(tables, (std::vector<int>{0, 1}));
+    EXPECT_EQ(list.groups().size(), 4u);
+    EXPECT_EQ(list.groupIds(kReportFieldsGroupTag), (std::vector<int>{358, 500}));
+    EXPECT_EQ(list.groupIds(kParamsGroupTag), (std::vector<int>{390, 359, 500}));
+    EXPECT_EQ(list.item(*list.FindFieldLink(500)).image, 1);
+    EXPECT_EQ(list.item(*list.FindFieldLink(359)).image, 0);
+
+    d.detail->columns[0].id = 1;  // not in the catalogue
+    EXPECT_FALSE(LoadDefinitionFields(d, list, &tables));
+    EXPECT_TRUE(tables.empty());
+    EXPECT_TRUE(list.groups().empty());
 }
 
 }  // namespace

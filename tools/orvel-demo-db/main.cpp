@@ -1,5 +1,5 @@
 // orvel-demo-db: writes a demo declaration database into a data folder and, on request, registers
-// that folder as OrvelPro's data location for the current user.
+// that folder as OrvelPro's data location for the current user; or probes a data folder.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "data/demo/DemoDatabase.h"
+#include "data/store/DeclarationStore.h"
 #include "support/OrvelProLocation.h"
 
 namespace {
@@ -49,8 +50,24 @@ int main(int argc, char** argv) {
         QStringLiteral("register"),
         QStringLiteral("Register the folder as OrvelPro's data folder (UserData, CommonData) for "
                        "the current user."));
-    parser.addOptions({out, count, seed, reg});
+    const QCommandLineOption probe(
+        QStringLiteral("probe"),
+        QStringLiteral("Only probe the data folder DIR: prints readable, held or unreadable (with "
+                       "the engine's message) and exits with 0, 1 or 2."),
+        QStringLiteral("DIR"));
+    parser.addOptions({out, count, seed, reg, probe});
     parser.process(app);
+
+    if (parser.isSet(probe)) {
+        const orvel::ProbeOutcome p = orvel::OpenDeclarationStore(parser.value(probe))->probe();
+        static const char* const names[] = {"readable", "held", "unreadable"};
+        const int code = static_cast<int>(p.result);
+        if (p.message.isEmpty())
+            std::printf("%s\n", names[code]);
+        else
+            std::printf("%s: %s\n", names[code], qPrintable(p.message));
+        return code;
+    }
 
     if (!parser.isSet(out))
         return Fail(QStringLiteral("--out DIR is required (see --help)"));

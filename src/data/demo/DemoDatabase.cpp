@@ -486,7 +486,7 @@ private:
                 invoice_.text(Format("%c%c-%05d", 'A' + int(rng_.next() % 26),
                                      'A' + int(rng_.next() % 26), rng_.range(1, 99999)));
                 invoice_.text(kForeignCompanies[rng_.next() % kForeignCompanyCount].name);
-                invoice_.textOrNull(brand, rng_.chance(0.15)).text(import ? country.alpha2 : "RU");
+                invoice_.textOrNull(brand, rng_.chance(0.15)).integer(qint64(q));
                 invoice_.real(unit).real(Round2(unit * q)).text(c.unit).real(q);
                 if (!invoice_.run())
                     return false;

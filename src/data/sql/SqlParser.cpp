@@ -115,7 +115,6 @@ private:
         s->from.push_back(tableRef(QString()));
         for (;;) {
             QString join;
-            const int at = peek().position;
             if (acceptSymbol(",")) {
                 join = QStringLiteral(",");
             } else if (accept(Keyword::Left) || accept(Keyword::Right) || accept(Keyword::Full)) {
@@ -134,7 +133,6 @@ private:
                 break;
             }
             TableRef ref = tableRef(join);
-            ref.position = at;
             if (join != QLatin1String(",") && join != QLatin1String("CROSS")) {
                 expect(Keyword::On, "ON");
                 ref.on = expression();
@@ -182,10 +180,20 @@ private:
         return ref;
     }
 
-    std::unique_ptr<Expr> expression() { return orExpr(); }
+    // Nesting is bounded so that no text can exhaust the stack.
+    std::unique_ptr<Expr> expression() {
+        if (++depth_ > kMaxDepth)
+            fail(QStringLiteral("The statement is nested too deeply"));
+        auto e = orExpr();
+        --depth_;
+        return e;
+    }
 
     std::unique_ptr<Expr> binary(std::unique_ptr<Expr> left, const QString& op,
                                  std::unique_ptr<Expr> right) {
+        // Chains of operators make trees as deep as they are long; bound them as well.
+        if (++operators_ > kMaxOperators)
+            fail(QStringLiteral("The statement has too many operators"));
         auto e = node(Expr::Kind::Binary, left->position);
         e->text = op;
         e->children.push_back(std::move(left));
@@ -209,9 +217,12 @@ private:
 
     std::unique_ptr<Expr> notExpr() {
         if (peek().is(Keyword::Not) && !peek(1).is(Keyword::Exists)) {
+            if (++depth_ > kMaxDepth)
+                fail(QStringLiteral("The statement is nested too deeply"));
             auto e = node(Expr::Kind::Unary, take().position);
             e->text = QStringLiteral("NOT");
             e->children.push_back(notExpr());
+            --depth_;
             return finish(std::move(e));
         }
         return predicate();
@@ -307,9 +318,12 @@ private:
 
     std::unique_ptr<Expr> unary() {
         if (peek().isSymbol("-") || peek().isSymbol("+")) {
+            if (++depth_ > kMaxDepth)
+                fail(QStringLiteral("The statement is nested too deeply"));
             auto e = node(Expr::Kind::Unary, peek().position);
             e->text = take().text;
             e->children.push_back(unary());
+            --depth_;
             return finish(std::move(e));
         }
         return primary();
@@ -433,9 +447,13 @@ private:
         return finish(std::move(e));
     }
 
+    static constexpr int kMaxDepth = 200;
+    static constexpr int kMaxOperators = 2000;
     const QString& text_;
     const QVector<Token>& t_;
     int i_ = 0;
+    int depth_ = 0;
+    int operators_ = 0;
 };
 
 }  // namespace

@@ -365,6 +365,37 @@ private:
         return {Quote(stored), against, kPrimary, {}};
     }
 
+    // A text compared with a number is compared as a number (places held as text, "12" > "5").
+    static bool IsNumberLiteral(const Expr& e) {
+        const Expr* bare = Unparen(&e);
+        if (bare->kind == Expr::Kind::Unary && bare->text != QLatin1String("NOT"))
+            bare = Unparen(bare->children[0].get());
+        return bare->kind == Expr::Kind::Number;
+    }
+    static Printed AsNumber(const Printed& text, const Expr& textExpr,
+                            const std::vector<const Expr*>& others) {
+        if (text.type != ColumnType::Text || Unparen(&textExpr)->kind == Expr::Kind::String)
+            return text;
+        bool number = false, real = false;
+        for (const Expr* other : others) {
+            if (!IsNumberLiteral(*other))
+                continue;
+            const Expr* bare = Unparen(other);
+            if (bare->kind == Expr::Kind::Unary)
+                bare = Unparen(bare->children[0].get());
+            number = true;
+            real = real || bare->text.contains(QLatin1Char('.')) ||
+                   bare->text.contains(QLatin1Char('e'), Qt::CaseInsensitive);
+        }
+        if (!number)
+            return text;
+        return {QStringLiteral("CAST(%1 AS %2)")
+                    .arg(text.sql, real ? QStringLiteral("REAL") : QStringLiteral("INTEGER")),
+                real ? ColumnType::Real : ColumnType::Integer,
+                kPrimary,
+                {}};
+    }
+
     Printed concat(const Printed& left, const Expr& leftExpr, const Printed& right,
                    const Expr& rightExpr) {
         QStringList parts;
@@ -437,7 +468,8 @@ private:
                 return {sql, ColumnType::Boolean, kCompare, {}};
             }
             case Expr::Kind::Between: {
-                const Printed l = print(*e.children[0], scope, clause);
+                Printed l = print(*e.children[0], scope, clause);
+                l = AsNumber(l, *e.children[0], {e.children[1].get(), e.children[2].get()});
                 const Printed lo =
                     dateOperand(*e.children[1], print(*e.children[1], scope, clause), l.type);
                 const Printed hi =
@@ -451,7 +483,11 @@ private:
                     {}};
             }
             case Expr::Kind::InList: {
-                const Printed l = print(*e.children[0], scope, clause);
+                Printed l = print(*e.children[0], scope, clause);
+                std::vector<const Expr*> listed;
+                for (size_t k = 1; k < e.children.size(); ++k)
+                    listed.push_back(e.children[k].get());
+                l = AsNumber(l, *e.children[0], listed);
                 QStringList values;
                 for (size_t k = 1; k < e.children.size(); ++k)
                     values << dateOperand(*e.children[k], print(*e.children[k], scope, clause),
@@ -539,6 +575,8 @@ private:
             op == QLatin1String("<=") || op == QLatin1String(">") || op == QLatin1String(">=")) {
             r = dateOperand(re, r, l.type);
             l = dateOperand(le, l, r.type);
+            l = AsNumber(l, le, {&re});
+            r = AsNumber(r, re, {&le});
             return {Wrap(l, kCompare + 1) + QLatin1Char(' ') + op + QLatin1Char(' ') +
                         Wrap(r, kCompare + 1),
                     ColumnType::Boolean,

@@ -405,6 +405,17 @@ QueryOutcome SqliteDeclarationStore::readRows(const QString& table, const QStrin
     return runPrepared(stmt, nullptr);
 }
 
+bool SqliteDeclarationStore::writerActive() {
+    if (!db_)
+        return false;
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods || !file->pMethods->xCheckReservedLock)
+        return false;
+    int reserved = 0;
+    return file->pMethods->xCheckReservedLock(file, &reserved) == SQLITE_OK && reserved != 0;
+}
+
 ProbeOutcome SqliteDeclarationStore::probe() {
     ProbeOutcome out;
     OpenResult open = ensureSchema();
@@ -414,6 +425,12 @@ ProbeOutcome SqliteDeclarationStore::probe() {
     } else {
         q.status = open.status;
         q.message = open.message;
+    }
+    // A writer that has begun a write transaction but not yet reached its commit holds the
+    // reserved lock: reads still pass, but the database is being changed, so it is held as well.
+    if (q.status == StoreStatus::Ok && writerActive()) {
+        q.status = StoreStatus::Held;
+        q.message = QStringLiteral("a write transaction is in progress");
     }
     switch (q.status) {
         case StoreStatus::Ok:

@@ -49,6 +49,7 @@ private:
     OpenResult ensureSchema();
     QueryOutcome runPrepared(sqlite3_stmt* stmt, const QVector<ColumnInfo>* columns);
     StoreStatus classify(int code) const;
+    bool writerActive();  // another connection holds the reserved (write) lock
     static int authorize(void* self, int action, const char*, const char*, const char*,
                          const char*);
 
