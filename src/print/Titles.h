@@ -28,7 +28,8 @@ QString CleanTitleText(const QString& text);
 // The five values as the definition's `title` stores them ("%s|%s|%s|%s|%s").
 QString FormatTitleValues(const ReportTitles& titles);
 
-// The title part 2..4 normalised as loading does: a number written back, anything else "0".
+// A number of a stored title (alignment, page numbering, date placement) as loading reads it:
+// the number written back, anything else "0".
 QString NormaliseTitleNumber(const QString& text);
 
 }  // namespace orvel::print
