@@ -204,10 +204,6 @@ bool PrintAssembly::buildSteps(const QString& text) {
             if (sub.empty() || !BuildSubDetailLevel(doc_, sub, ctx))
                 return false;
             BuildLevelFooter(doc_, sub, true, ctx);
-        } else if (Band* detailBand = doc_.findBand(QStringLiteral("DetailData"))) {
-            // The template's sub-detail band stays without a data set here; the layout would take
-            // it for an empty detail and drop every level-2 row.
-            detailBand->printIfDetailEmpty = true;
         }
         BuildLevelFooter(doc_, detail, false, ctx);
     }

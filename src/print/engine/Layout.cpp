@@ -1007,16 +1007,20 @@ public:
         return v;
     }
 
+    // A detail band without a data set is not a detail level at all (a template's unused level),
+    // so it cannot make its master row count as empty.
     bool detailHasRows(const DataNode& n) {
+        bool anyLevel = false;
         for (int c : n.children) {
             DataSet* ds = bands_[size_t(nodes_[size_t(c)].band)].ds;
             if (!ds)
                 continue;
+            anyLevel = true;
             ds->first();
             if (!ds->eof())
                 return true;
         }
-        return false;
+        return !anyLevel;
     }
 
     void closeGroups(Frame& f, const DataNode& n, size_t from) {
