@@ -15,19 +15,16 @@ struct Paper {
     int code;
     double width;
     double height;
+    const char* name;
 };
 
 // The standard papers this program knows, by their system codes, in portrait.
 constexpr Paper kPapers[] = {
-    {1, 215.9, 279.4},   // Letter
-    {3, 279.4, 431.8},   // Tabloid
-    {5, 215.9, 355.6},   // Legal
-    {7, 184.15, 266.7},  // Executive
-    {8, 297, 420},       // A3
-    {9, 210, 297},       // A4
-    {11, 148, 210},      // A5
-    {12, 250, 354},      // B4 (JIS)
-    {13, 182, 257},      // B5 (JIS)
+    {1, 215.9, 279.4, "Letter"}, {3, 279.4, 431.8, "Tabloid"},
+    {5, 215.9, 355.6, "Legal"},  {7, 184.15, 266.7, "Executive"},
+    {8, 297, 420, "A3"},         {9, 210, 297, "A4"},
+    {11, 148, 210, "A5"},        {12, 250, 354, "B4"},
+    {13, 182, 257, "B5"},
 };
 
 }  // namespace
@@ -41,6 +38,13 @@ bool StandardPaperSize(int code, double* width, double* height) {
         }
     }
     return false;
+}
+
+QString StandardPaperName(int code) {
+    for (const Paper& p : kPapers)
+        if (p.code == code)
+            return QString::fromLatin1(p.name);
+    return {};
 }
 
 void ReportPage::setOrientation(int orientation) {

@@ -58,6 +58,8 @@ private:
 
 // Width and height of a standard paper code in portrait; false for codes the table does not know.
 bool StandardPaperSize(int code, double* width, double* height);
+// Its name as a printer's paper list gives it ("A4"); empty for codes the table does not know.
+QString StandardPaperName(int code);
 
 // (paper width - left - right) x 3.77953, truncated.
 int PrintableWidth(const ReportPage& page);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "definitions/ReportPage.h"
+
 #include "support/Messenger.h"
 
 namespace orvel::print {
@@ -83,17 +85,8 @@ int ApplyLandscapeA4(Document& doc) {
 }
 
 QString PaperName(int code) {
-    struct Name {
-        int code;
-        const char* name;
-    };
-    static const Name names[] = {
-        {1, "Letter"}, {5, "Legal"}, {8, "A3"}, {9, "A4"}, {11, "A5"}, {12, "B4"}, {13, "B5"},
-    };
-    for (const Name& n : names)
-        if (n.code == code)
-            return QString::fromLatin1(n.name);
-    return QStringLiteral("Пользовательский");
+    const QString name = StandardPaperName(code);
+    return name.isEmpty() ? QStringLiteral("Пользовательский") : name;
 }
 
 QString CentimetreText(double mm, const QLocale& locale) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "definitions/ReportPage.h"
+
 namespace orvel::print {
 
 const Style* StyleSheet::find(const QString& n) const {
@@ -25,30 +27,6 @@ Memo* Band::findMemo(const QString& n) {
     return nullptr;
 }
 
-bool StandardPaper(int code, double* w, double* h) {
-    struct Paper {
-        int code;
-        double w, h;
-    };
-    static const Paper table[] = {
-        {1, 215.9, 279.4},  // Letter
-        {5, 215.9, 355.6},  // Legal
-        {8, 297, 420},      // A3
-        {9, 210, 297},      // A4
-        {11, 148, 210},     // A5
-        {12, 250, 354},     // B4
-        {13, 182, 257},     // B5
-    };
-    for (const Paper& p : table) {
-        if (p.code == code) {
-            *w = p.w;
-            *h = p.h;
-            return true;
-        }
-    }
-    return false;
-}
-
 namespace {
 double Round8(double v) {
     return std::round(v * 1e8) / 1e8;
@@ -58,7 +36,7 @@ double Round8(double v) {
 void ReportPage::setPaperSize(int code) {
     paperSize_ = code;
     double w = 0, h = 0;
-    if (code < 256 && StandardPaper(code, &w, &h)) {
+    if (code < 256 && StandardPaperSize(code, &w, &h)) {
         if (orientation_ == Orientation::Landscape)
             std::swap(w, h);
         paperWidth_ = w;

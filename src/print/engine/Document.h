@@ -188,9 +188,6 @@ private:
     Orientation orientation_ = Orientation::Portrait;
 };
 
-// Width and height in mm of a standard paper code, portrait; false for an unknown code.
-bool StandardPaper(int code, double* widthMm, double* heightMm);
-
 struct DocumentOptions {
     bool doublePass = false;
     bool convertNulls = true;
