@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "DeclarationStore.h"
+
+namespace orvel {
+
+// OrvelPro's data location and the store opened on it, as the data module uses them before any
+// data access: ConnectData finds the folder, ProbeData tells readable, held and unreadable apart.
+class DataConnection {
+public:
+    // Re-reads OrvelPro's "UserData" (the data folder) and "CommonData" (the shared folder) and
+    // drops whatever store was open. The folder becomes empty when no such directory exists.
+    // True when the data folder exists.
+    bool ConnectData();
+
+    // 0 readable, 1 held by another program (OrvelPro at work), 2 unreadable. A failure message
+    // (also the one of the held state) is written to the error log and kept.
+    int ProbeData();
+
+    // The store on the data folder; null before the first ConnectData.
+    DeclarationStore* store() const { return store_.get(); }
+    QString dataFolder() const { return dataFolder_; }
+    QString commonFolder() const { return commonFolder_; }
+    QString lastProbeMessage() const { return probeMessage_; }
+
+private:
+    QString dataFolder_;
+    QString commonFolder_;
+    QString probeMessage_;
+    std::unique_ptr<DeclarationStore> store_;
+};
+
+}  // namespace orvel
