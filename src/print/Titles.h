@@ -1,0 +1,28 @@
+#pragma once
+
+// The report title, the description and the page footer texts put into the print document.
+
+#include "definitions/ReportDefinition.h"
+#include "print/engine/Document.h"
+
+namespace orvel::print {
+
+// A decimal text as an integer, 0 when it is not a number.
+int TitleNumber(const QString& text);
+
+// `mRTTop` gets the title, its alignment and the style "title"; `mRTBottom` the description and
+// the style "subtitle", visible only with a description. Missing memos are skipped.
+bool ApplyTitles(Document& doc, const ReportTitles& titles);
+
+// `mPageFooterFrame` gets the page number ("[PAGE#]" or "[PAGE#] из [TOTALPAGES#]" or nothing);
+// with date placement 1 `mRDate` and `mRTime` get the date and the time of the run.
+bool ApplyPageFooter(Document& doc, const ReportTitles& titles);
+
+// The title text and alignment as the document's `mRTTop` holds them; `titles` is unchanged when
+// the memo is missing. False when it is missing.
+bool ReadTitlesFromDocument(const Document& doc, ReportTitles& titles);
+
+// The title part 2..4 normalised as loading does: a number written back, anything else "0".
+QString NormaliseTitleNumber(const QString& text);
+
+}  // namespace orvel::print

@@ -1,0 +1,232 @@
+#include "Document.h"
+
+#include <cmath>
+
+namespace orvel::print {
+
+const Style* StyleSheet::find(const QString& n) const {
+    for (const Style& s : styles)
+        if (s.name.compare(n, Qt::CaseInsensitive) == 0)
+            return &s;
+    return nullptr;
+}
+
+Style* StyleSheet::find(const QString& n) {
+    for (Style& s : styles)
+        if (s.name.compare(n, Qt::CaseInsensitive) == 0)
+            return &s;
+    return nullptr;
+}
+
+Memo* Band::findMemo(const QString& n) {
+    for (Memo& m : memos)
+        if (m.name.compare(n, Qt::CaseInsensitive) == 0)
+            return &m;
+    return nullptr;
+}
+
+bool StandardPaper(int code, double* w, double* h) {
+    struct Paper {
+        int code;
+        double w, h;
+    };
+    static const Paper table[] = {
+        {1, 215.9, 279.4},  // Letter
+        {5, 215.9, 355.6},  // Legal
+        {8, 297, 420},      // A3
+        {9, 210, 297},      // A4
+        {11, 148, 210},     // A5
+        {12, 250, 354},     // B4
+        {13, 182, 257},     // B5
+    };
+    for (const Paper& p : table) {
+        if (p.code == code) {
+            *w = p.w;
+            *h = p.h;
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+double Round8(double v) {
+    return std::round(v * 1e8) / 1e8;
+}
+}  // namespace
+
+void ReportPage::setPaperSize(int code) {
+    paperSize_ = code;
+    double w = 0, h = 0;
+    if (code < 256 && StandardPaper(code, &w, &h)) {
+        if (orientation_ == Orientation::Landscape)
+            std::swap(w, h);
+        paperWidth_ = w;
+        paperHeight_ = h;
+    }
+}
+
+void ReportPage::setPaperWidth(double mm) {
+    paperWidth_ = Round8(mm);
+    paperSize_ = 256;
+}
+
+void ReportPage::setPaperHeight(double mm) {
+    paperHeight_ = Round8(mm);
+    paperSize_ = 256;
+}
+
+void ReportPage::setOrientation(Orientation o) {
+    if (o == orientation_)
+        return;
+    std::swap(paperWidth_, paperHeight_);
+    const double l = leftMargin, r = rightMargin, t = topMargin, b = bottomMargin;
+    if (o == Orientation::Landscape) {
+        leftMargin = t;
+        rightMargin = b;
+        topMargin = r;
+        bottomMargin = l;
+    } else {
+        leftMargin = b;
+        rightMargin = t;
+        topMargin = l;
+        bottomMargin = r;
+    }
+    orientation_ = o;
+}
+
+Band* ReportPage::findBand(const QString& n) {
+    for (Band& b : bands)
+        if (b.name.compare(n, Qt::CaseInsensitive) == 0)
+            return &b;
+    return nullptr;
+}
+
+const Band* ReportPage::findBand(const QString& n) const {
+    return const_cast<ReportPage*>(this)->findBand(n);
+}
+
+ProcedureRegistry& ProcedureRegistry::builtins() {
+    static ProcedureRegistry registry = [] {
+        ProcedureRegistry r;
+        r.add(QStringLiteral("AfterDataRecalcPos"), AfterDataRecalcPos);
+        return r;
+    }();
+    return registry;
+}
+
+const Procedure* ProcedureRegistry::find(const QString& name) const {
+    auto it = procedures_.constFind(name.toLower());
+    return it == procedures_.constEnd() ? nullptr : &it.value();
+}
+
+void AfterDataRecalcPos(MemoInstance& m, ScriptContext& script) {
+    const double textWidth = m.textWidth ? m.textWidth(m.text) : 0;
+    if (m.tag == 0) {
+        m.left = 0;
+        m.gapX = 5;
+        script.set(QStringLiteral("varlastwidth"), textWidth + m.gapX);
+    } else {
+        const double last = script.get(QStringLiteral("varlastwidth")).toDouble();
+        m.left = last;
+        script.set(QStringLiteral("varlastwidth"), last + textWidth + m.gapX);
+    }
+}
+
+Document::Document() : procedureRegistry(ProcedureRegistry::builtins()) {}
+
+void Document::clear() {
+    options = DocumentOptions{};
+    variables.clear();
+    script.clear();
+    scriptVariables.clear();
+    procedures.clear();
+    styleSheet.clear();
+    page = ReportPage{};
+    dataSets_.clear();
+}
+
+void Document::addDataSet(const QString& userName, DataSet* ds) {
+    for (NamedSet& s : dataSets_) {
+        if (s.name.compare(userName, Qt::CaseInsensitive) == 0) {
+            s.ds = ds;
+            return;
+        }
+    }
+    dataSets_.push_back({userName, ds});
+}
+
+DataSet* Document::dataSet(const QString& userName) const {
+    for (const NamedSet& s : dataSets_)
+        if (s.name.compare(userName, Qt::CaseInsensitive) == 0)
+            return s.ds;
+    return nullptr;
+}
+
+QStringList Document::dataSetNames() const {
+    QStringList out;
+    for (const NamedSet& s : dataSets_)
+        out << s.name;
+    return out;
+}
+
+Memo* Document::findMemo(const QString& n) {
+    for (Band& b : page.bands)
+        if (Memo* m = b.findMemo(n))
+            return m;
+    return nullptr;
+}
+
+const Memo* Document::findMemo(const QString& n) const {
+    return const_cast<Document*>(this)->findMemo(n);
+}
+
+Band* Document::bandOfMemo(const QString& n) {
+    for (Band& b : page.bands)
+        if (b.findMemo(n))
+            return &b;
+    return nullptr;
+}
+
+QString Document::uniqueMemoName(const QString& base) const {
+    for (int i = 1;; ++i) {
+        const QString name = base + QString::number(i);
+        if (!findMemo(name) && !findBand(name))
+            return name;
+    }
+}
+
+Memo* Document::createMemo(Band& band, const QString& base) {
+    Memo m;
+    m.name = uniqueMemoName(base);
+    band.memos.push_back(std::move(m));
+    return &band.memos.back();
+}
+
+void Document::addCategory(const QString& name) {
+    variables.push_back({name.startsWith(QLatin1Char(' ')) ? name : QLatin1Char(' ') + name, {}});
+}
+
+void Document::addVariable(const QString& name, const QVariant& value) {
+    const int i = variableIndex(name);
+    if (i >= 0)
+        variables[i].value = value;
+    else
+        variables.push_back({name, value});
+}
+
+int Document::variableIndex(const QString& name) const {
+    for (int i = 0; i < variables.size(); ++i)
+        if (!variables[i].isCategory() && variables[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void Document::applyStyleSheet() {
+    for (Band& b : page.bands)
+        for (Memo& m : b.memos)
+            if (!m.style.isEmpty() && !styleSheet.find(m.style))
+                m.style.clear();
+}
+
+}  // namespace orvel::print
