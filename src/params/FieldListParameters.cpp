@@ -16,7 +16,7 @@ std::optional<int> FieldListParameters::activeGroupTag() const {
 }
 
 bool FieldListParameters::hasParameterGroup() const {
-    return list_.fieldPanelGroup(kParamsGroupTag) >= 0;
+    return list_.FieldPanelGroup(kParamsGroupTag) >= 0;
 }
 
 int FieldListParameters::parameterCount() const {
