@@ -123,6 +123,39 @@ void BM_Sqlite3ShellCsv(benchmark::State& state) {
     state.counters["rows"] = double(rows);
 }
 
+// A name filter as the parameter dialog writes it: Cyrillic LOWER and LIKE over every declaration.
+void BM_StoreCyrillicNameFilter(benchmark::State& state) {
+    SqliteDeclarationStore store(Data().file);
+    store.schema();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        const QueryOutcome q = store.query(QStringLiteral(
+            "SELECT decl.declid, ( f8_name1 + ' ' + f8_name2 )  as f8_name FROM decl WHERE "
+            "(LOWER(f8_name1+f8_name2) LIKE '%ромашка%')"));
+        if (!q.ok()) {
+            state.SkipWithError(qPrintable(q.message));
+            break;
+        }
+        rows = q.rows.rowCount();
+    }
+    state.counters["rows"] = double(rows);
+}
+
+// The detail level of a run: the goods lines of one declaration after another, read by key.
+void BM_StoreGoodsByKey(benchmark::State& state) {
+    SqliteDeclarationStore store(Data().file);
+    store.schema();
+    qint64 declid = 1, lines = 0;
+    for (auto _ : state) {
+        const QueryOutcome q = store.readRows(QStringLiteral("goods"),
+                                              {QStringLiteral("declid"), QStringLiteral("number")},
+                                              {QVariant(declid)});
+        lines += q.rows.rowCount();
+        declid = declid % kDeclarations + 1;
+    }
+    state.counters["lines"] = benchmark::Counter(double(lines), benchmark::Counter::kAvgIterations);
+}
+
 // The median of a few wall-clock runs of each, side by side, with their ratio.
 void PrintComparison() {
     SqliteDeclarationStore store(Data().file);
@@ -158,6 +191,8 @@ void PrintComparison() {
 
 BENCHMARK(BM_StoreMasterQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sqlite3ShellCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StoreCyrillicNameFilter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreGoodsByKey)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -3,6 +3,7 @@
 // reading every value. Beside it, the time of the sqlite3 shell writing the equivalent join as CSV.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
 #include <cstdio>
 
 #include "data/DataModule.h"
@@ -106,17 +108,28 @@ void ShellJoin() {
     const QString db = QDir(g_dataFolder).filePath(kSqliteDatabaseFileName);
     QProcess p;
     p.setStandardOutputFile(QProcess::nullDevice());
+    rusage before{};
+    getrusage(RUSAGE_CHILDREN, &before);
     QElapsedTimer t;
     t.start();
     p.start(sqlite3, {QStringLiteral("-readonly"), QStringLiteral("-csv"), db, join});
     p.waitForFinished(-1);
     const qint64 ms = t.elapsed();
+    rusage after{};
+    getrusage(RUSAGE_CHILDREN, &after);
+    auto cpuMs = [](const rusage& r) {
+        return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000LL +
+               (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000;
+    };
     QProcess count;
     count.start(sqlite3, {QStringLiteral("-readonly"), db,
                           QStringLiteral("SELECT count(*) FROM (%1)").arg(join.chopped(1))});
     count.waitForFinished(-1);
-    std::printf("sqlite3 -readonly -csv of the equivalent join: %lld ms, %s rows (exit %d)\n", ms,
-                count.readAllStandardOutput().trimmed().constData(), p.exitCode());
+    std::printf(
+        "sqlite3 -readonly -csv of the equivalent join: %lld ms (CPU %lld ms), %s rows "
+        "(exit %d)\n",
+        ms, cpuMs(after) - cpuMs(before), count.readAllStandardOutput().trimmed().constData(),
+        p.exitCode());
 }
 
 }  // namespace

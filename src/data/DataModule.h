@@ -88,7 +88,9 @@ public:
     bool HasRecords(int table);
     // HasRecords for every table of the report in order; tells the user of the first that fails.
     bool CheckLevelsReadable(const std::vector<int>& tableIdList);
-    // The designer's sample condition over a few declarations (see the .cpp).
+    // The designer's sample condition: for table 0 the newest `limit` declarations; for a detail
+    // table the one declaration with most rows up to `limit` in it, else the one with fewest
+    // rows; "(declid <= limit)" when there is nothing to choose from or on any failure.
     QString DeclLimitCondition(int limit, int table);
 
     // Level-link state of the grid views.

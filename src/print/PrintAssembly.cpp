@@ -204,6 +204,10 @@ bool PrintAssembly::buildSteps(const QString& text) {
             if (sub.empty() || !BuildSubDetailLevel(doc_, sub, ctx))
                 return false;
             BuildLevelFooter(doc_, sub, true, ctx);
+        } else if (Band* detailBand = doc_.findBand(QStringLiteral("DetailData"))) {
+            // The template's sub-detail band stays without a data set here; the layout would take
+            // it for an empty detail and drop every level-2 row.
+            detailBand->printIfDetailEmpty = true;
         }
         BuildLevelFooter(doc_, detail, false, ctx);
     }
@@ -216,6 +220,10 @@ bool PrintAssembly::buildSteps(const QString& text) {
     doc_.options.oldStyleProgress = false;
     doc_.options.convertNulls = true;
     doc_.options.doublePass = true;
+    // The preview component's own settings: engine errors are not shown as dialogs, and pages
+    // cannot be edited in the preview.
+    doc_.options.silentMode = true;
+    doc_.options.allowPageEditing = false;
     return true;
 }
 
@@ -242,6 +250,22 @@ void PrintAssembly::ClearPrintDocument() {
     ResetPrintDocument();
     host_->showEmptyDocument(doc_);
     host_->refreshStatus();
+}
+
+bool PrintAssembly::ChooseGalleryItem(StyleGallery gallery, int item,
+                                      const std::function<QString()>& writeDefinition) {
+    styleSelection = WithGalleryItem(styleSelection, gallery, item);
+    return RebuildPrintFromDesigner(writeDefinition);
+}
+
+bool PrintAssembly::PreviewGalleryItem(StyleGallery gallery, int item) {
+    if (!styleSheet || !GalleryPreviews(gallery, item, styleSelection.theme))
+        return false;
+    const StyleNumbers hovered = WithGalleryItem(styleSelection, gallery, item);
+    ApplyStyleSelection(*styleSheet, hovered.theme, hovered.color, hovered.fontSet);
+    doc_.styleSheet = *styleSheet;
+    doc_.applyStyleSheet();
+    return true;
 }
 
 void PrintAssembly::OnBeginDoc() {

@@ -14,6 +14,7 @@
 #include "data/FieldCatalogue.h"
 #include "definitions/ReportDefinition.h"
 #include "print/ComputedValues.h"
+#include "print/Styles.h"
 #include "print/engine/DataSet.h"
 #include "print/engine/Document.h"
 #include "support/AppSettings.h"
@@ -99,6 +100,15 @@ public:
     // build failed.
     bool RebuildPrintFromDesigner(const std::function<QString()>& writeDefinition);
     void ClearPrintDocument();
+
+    // A gallery choice: the member of the selection changes and the document is built again from
+    // the designer's definition text.
+    bool ChooseGalleryItem(StyleGallery gallery, int item,
+                           const std::function<QString()>& writeDefinition);
+    // The live preview of a hovered gallery item, without a rebuild: the sheet takes the hovered
+    // selection, the document a copy of it, and every memo its style again. False when the
+    // gallery does not preview in the current state or there is no sheet.
+    bool PreviewGalleryItem(StyleGallery gallery, int item);
 
     // The document's begin-of-build and end-of-build events; ignored while detached (the designer).
     void OnBeginDoc();

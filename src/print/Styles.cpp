@@ -345,6 +345,34 @@ QColor ApplyStyleSelection(StyleSheet& sheet, int theme, int storedColor, int fo
     return HighlightColor(sheet);
 }
 
+StyleNumbers WithGalleryItem(const StyleNumbers& current, StyleGallery gallery, int item) {
+    StyleNumbers n = current;
+    switch (gallery) {
+        case StyleGallery::Theme:
+            n.theme = item;
+            break;
+        case StyleGallery::Color:
+            n.color = item;
+            break;
+        case StyleGallery::FontSet:
+            n.fontSet = item;
+            break;
+    }
+    return n;
+}
+
+bool GalleryPreviews(StyleGallery gallery, int hoveredItem, int currentTheme) {
+    switch (gallery) {
+        case StyleGallery::Theme:
+            return hoveredItem < 4 && currentTheme < 4;
+        case StyleGallery::Color:
+            return currentTheme < 4;
+        case StyleGallery::FontSet:
+            return true;
+    }
+    return false;
+}
+
 QColor HighlightColor(const StyleSheet& sheet) {
     const Style* s = sheet.find(stylename::kHighlight);
     return s ? s->fill : QColor();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "print/engine/Document.h"
+#include "support/AppSettings.h"
 
 namespace orvel::print {
 
@@ -64,6 +65,16 @@ int CellInset(int theme);
 // Sets every style the sheet holds as the theme, colour (stored form) and font set say; styles the
 // sheet lacks are skipped. Returns the alternate-row colour (the "highlight" style's fill).
 QColor ApplyStyleSelection(StyleSheet& sheet, int theme, int storedColor, int fontSetRow);
+
+// The three galleries of the style bar, by the number their choice handler answers with.
+enum class StyleGallery { Theme = 0, Color = 1, FontSet = 2 };
+
+// The selection with one member replaced by a gallery's item (theme or font set number, colour).
+StyleNumbers WithGalleryItem(const StyleNumbers& current, StyleGallery gallery, int item);
+
+// Whether hovering an item previews it: themes only among the first four (the hovered and the
+// current one), colours only while the current theme is one of the first four, fonts always.
+bool GalleryPreviews(StyleGallery gallery, int hoveredItem, int currentTheme);
 
 // The alternate-row colour a sheet gives: the "highlight" style's fill, invalid without one.
 QColor HighlightColor(const StyleSheet& sheet);

@@ -1,5 +1,7 @@
 #include "Titles.h"
 
+#include <QStringList>
+
 #include "print/Styles.h"
 
 namespace orvel::print {
@@ -12,6 +14,17 @@ int TitleNumber(const QString& text) {
 
 QString NormaliseTitleNumber(const QString& text) {
     return QString::number(TitleNumber(text));
+}
+
+QString CleanTitleText(const QString& text) {
+    QString t = text;
+    t.remove(QLatin1Char('|'));
+    return t.trimmed();
+}
+
+QString FormatTitleValues(const ReportTitles& t) {
+    return QStringList{t.title, t.description, t.align, t.numbering, t.datePlacement}.join(
+        QLatin1Char('|'));
 }
 
 namespace {

@@ -22,6 +22,12 @@ bool ApplyPageFooter(Document& doc, const ReportTitles& titles);
 // the memo is missing. False when it is missing.
 bool ReadTitlesFromDocument(const Document& doc, ReportTitles& titles);
 
+// A title or description as the titles dialog stores it: every "|" removed, then the outer blanks.
+QString CleanTitleText(const QString& text);
+
+// The five values as the definition's `title` stores them ("%s|%s|%s|%s|%s").
+QString FormatTitleValues(const ReportTitles& titles);
+
 // The title part 2..4 normalised as loading does: a number written back, anything else "0".
 QString NormaliseTitleNumber(const QString& text);
 

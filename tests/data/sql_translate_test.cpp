@@ -232,6 +232,13 @@ std::vector<Case> Cases() {
          QStringLiteral("SELECT declid FROM goods WHERE (CAST(f31_places AS INTEGER) > 5) AND "
                         "(CAST(f31_places AS REAL) BETWEEN 1 AND 99.5) AND (CAST(f31_places AS "
                         "INTEGER) IN (1, 2)) AND (f33 = '8471300000')")},
+        // Subqueries: a list of keys, a correlated existence test, a value.
+        {QStringLiteral("SELECT declid FROM decl WHERE declid IN (SELECT declid FROM atzpage) AND "
+                        "NOT EXISTS (SELECT id FROM f2 WHERE f2.declid = decl.declid) AND f5 < "
+                        "(SELECT count(*) FROM goods g WHERE g.declid = decl.declid) + 1"),
+         QStringLiteral("SELECT declid FROM decl WHERE declid IN (SELECT declid FROM atzpage) AND "
+                        "NOT EXISTS (SELECT id FROM f2 WHERE f2.declid = decl.declid) AND f5 < "
+                        "(SELECT COUNT(*) FROM goods g WHERE g.declid = decl.declid) + 1")},
         // A select of everything, and one statement ended by ";".
         {QStringLiteral("SELECT * FROM f1821 WHERE declid = 3;"),
          QStringLiteral("SELECT recid, declid, \"case\", code, name FROM f1821 WHERE declid = 3")},
@@ -331,6 +338,8 @@ TEST(SqlTranslate, RefusesWithPositionAndToken) {
         {"SELECT declid FROM decl LIMIT 1", 24, "LIMIT"},
         {"SELECT nosuch FROM decl", 7, "nosuch"},
         {"SELECT declid FROM nosuch", 19, "nosuch"},
+        {"SELECT decl.declid FROM decl LEFT JOIN nosuch ON (decl.declid = nosuch.declid)", 39,
+         "nosuch"},
         {"SELECT goods.f33 FROM decl", 7, "goods.f33"},
         {"SELECT decl.nosuch FROM decl", 7, "decl.nosuch"},
         {"SELECT declid FROM decl WHERE datedecl > '31.02.2022'", 41, "'31.02.2022'"},

@@ -2,6 +2,7 @@
 
 #include "AssemblyFixture.h"
 #include "TestSupport.h"
+#include "definitions/DefinitionWriter.h"
 #include "print/Styles.h"
 
 namespace orvel::print::testing {
@@ -239,6 +240,34 @@ TEST(AssemblyBuild, RebuildFromDesignerNeedsText) {
     EXPECT_FALSE(a.RebuildPrintFromDesigner([] { return QString(); }));
     EXPECT_EQ(host.emptyShows, 0);
     EXPECT_TRUE(a.RebuildPrintFromDesigner([] { return Def(0, {Col(field::kF7, 100)}); }));
+}
+
+TEST(AssemblyStyles, GalleryPreviewAndChoice) {
+    PrintAssembly a;
+    a.styleSheet = CreateBasicStyleSheet();
+    // The designer's text carries the window's current selection.
+    auto designer = [&a] {
+        ReportDefinition d;
+        d.style = a.styleSelection;
+        d.master.columns = {Col(field::kF7, 100)};
+        return DefinitionText(d);
+    };
+    ASSERT_TRUE(a.RebuildPrintFromDesigner(designer));
+    a.styleSelection.theme = 1;
+    // Hovering theme 5 while theme 1 is current changes nothing.
+    EXPECT_FALSE(a.PreviewGalleryItem(StyleGallery::Theme, 5));
+    EXPECT_EQ(a.document().styleSheet.find("highlight")->fill, QColor(Qt::white));
+    // Hovering a font set previews it without a rebuild; the selection stays.
+    EXPECT_TRUE(a.PreviewGalleryItem(StyleGallery::FontSet, 4));
+    EXPECT_EQ(a.document().styleSheet.find("data")->font.name, "Tahoma");
+    EXPECT_EQ(a.styleSelection.fontSet, 0);
+    // Choosing theme 5 rebuilds with it.
+    ASSERT_TRUE(a.ChooseGalleryItem(StyleGallery::Theme, 5, designer));
+    EXPECT_EQ(a.styleSelection.theme, 5);
+    EXPECT_EQ(a.document().styleSheet.find("highlight")->fill, QColor(0xBF, 0xBF, 0xBF));
+    EXPECT_EQ(a.document().styleSheet.find("data")->font.name, "Calibri");
+    EXPECT_TRUE(a.document().options.silentMode);
+    EXPECT_FALSE(a.document().options.allowPageEditing);
 }
 
 TEST(AssemblyRunMode, SuppressFlagAroundClearing) {

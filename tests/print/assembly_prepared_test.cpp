@@ -160,6 +160,34 @@ TEST(AssemblyPrepared, LevelFootersPerRowWithBoxFortySevenSums) {
     EXPECT_TRUE(BandTexts(r, "PageHeader").empty());
 }
 
+TEST(AssemblyPrepared, TwoLevelsPrintEveryGoodsLine) {
+    MemoryDataSet master(QStringList{"declid", "f7"});
+    master.addRow({1, QStringLiteral("A")});
+    master.addRow({2, QStringLiteral("B")});
+    master.addRow({3, QStringLiteral("C")});
+    MemoryDataSet goods(QStringList{"declid", "f33", "f45"});
+    goods.addRow({1, QStringLiteral("8501"), 100.0});
+    goods.addRow({1, QStringLiteral("8502"), 20.5});
+    goods.addRow({3, QStringLiteral("8503"), 7.0});
+    goods.setMaster(&master, {"declid"}, {"declid"});
+    PreparedRun run;
+    run.a.setLevelDataSets(&master, &goods, nullptr);
+    const PreparedReport& r =
+        run.build(Def(2, {Col(field::kF7, 100)},
+                      Columns{Col(field::kF33, 60), Col(field::kF45, 80, 1, -1, 0, 1)}));
+    const auto rows = BandTexts(r, "DetailData");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1], (QStringList{"8502", "20.5"}));
+    // A declaration without goods does not print (EmptyDetail off).
+    const auto masters = BandTexts(r, "MasterData");
+    ASSERT_EQ(masters.size(), 2u);
+    EXPECT_EQ(masters[1].value(1), "C");
+    const auto totals = BandTexts(r, "DetailFooter");
+    ASSERT_EQ(totals.size(), 2u);
+    EXPECT_EQ(totals[0], QStringList{"120.50"});
+    EXPECT_EQ(totals[1], QStringList{"7.00"});
+}
+
 TEST(AssemblyPrepared, GroupTotalsAndDatesOnEveryPage) {
     const ProcessDateFormat dateFormat;  // dd.mm.yyyy, as while the program runs
     MemoryDataSet master(QStringList{"f7_1", "f7", "f12"});

@@ -74,6 +74,14 @@ TEST(AssemblyTitles, PageFooterByNumberingAndDatePlacement) {
     }
 }
 
+TEST(AssemblyTitles, DialogTextsAndStoredForm) {
+    EXPECT_EQ(CleanTitleText(QStringLiteral("Ввоз | 2026")), "Ввоз  2026");
+    EXPECT_EQ(CleanTitleText(QStringLiteral("  |a||b|  ")), "ab");
+    EXPECT_EQ(FormatTitleValues(ReportTitles{}), "Новый отчет||0|0|0");
+    EXPECT_EQ(NormaliseTitleNumber(" 2"), "2");
+    EXPECT_EQ(NormaliseTitleNumber("x"), "0");
+}
+
 TEST(AssemblyTitles, StoredTitleDrivesTheBuild) {
     // Parts 3 to 5 are 2, 7 and 1: centred title, no page number, date on every page, none at
     // the end.

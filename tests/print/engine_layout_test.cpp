@@ -295,6 +295,7 @@ TEST(EngineLayout, GroupStartsNewPageAndAggregatesPerGroup) {
     AddField(mb, "mN", "rdsMaster", "n");
     Band& gf = AddBand(doc, "GroupFooter", BandKind::GroupFooter, 20);
     AddMemo(gf, "mS", "[SUM(<rdsMaster.\"amount\">,MasterData,1)]");
+    AddField(gf, "mLast", "rdsMaster", "name", 300);
     AddMemo(gf, "mC", "[COUNT(MasterData)]", 100);
     Memo& avg = AddMemo(gf, "mA", "[AVG(<rdsMaster.\"n\">,MasterData)]", 200);
     avg.displayFormat = {FormatKind::Numeric, "%2.2n"};
@@ -304,8 +305,8 @@ TEST(EngineLayout, GroupStartsNewPageAndAggregatesPerGroup) {
     ASSERT_EQ(r.pageCount(), 2);
     EXPECT_EQ(r.rowsOnPage("rdsMaster", 0), Range(0, 2));
     EXPECT_EQ(r.rowsOnPage("rdsMaster", 1), Range(3, 5));
-    EXPECT_EQ(TextsOfBand(r, 0, "GroupFooter"), QStringList{"6|3|2,00"});
-    EXPECT_EQ(TextsOfBand(r, 1, "GroupFooter"), QStringList{"15|3|5,00"});
+    EXPECT_EQ(TextsOfBand(r, 0, "GroupFooter"), QStringList{"6|row3|3|2,00"});
+    EXPECT_EQ(TextsOfBand(r, 1, "GroupFooter"), QStringList{"15|row6|3|5,00"});
     EXPECT_EQ(TextsOfBand(r, 1, "ReportSummary"), QStringList{"21 6"});
 }
 
@@ -376,8 +377,10 @@ TEST(EngineLayout, CellFormattingRules) {
     EXPECT_FALSE(fillOf(0).isValid());
     EXPECT_EQ(fillOf(1), QColor("#BFBFBF"));
     EXPECT_FALSE(fillOf(2).isValid());
-    const PreparedItem& htmlItem = r.items[r.bands[0].firstItem + 5];
-    EXPECT_TRUE(r.styles[htmlItem.style].font.bold);
+    const uint32_t htmlIndex = r.bands[0].firstItem + 5;
+    EXPECT_TRUE(r.items[htmlIndex].flags & ItemRich);
+    EXPECT_EQ(r.markup(htmlIndex).toString(), "<b>bold</b> &amp; plain");
+    EXPECT_TRUE(r.markup(htmlIndex - 1).isEmpty());
 }
 
 TEST(EngineLayout, ValueCallbackVariablesAndAfterDataProcedure) {
@@ -557,4 +560,24 @@ TEST(EngineLayout, DataHeaderReprintedAndChildLoopsEnd) {
     AddBand(loop, "C", BandKind::Child, 10).child = "B";
     const PreparedReport l = Prepare(loop);
     EXPECT_EQ(l.bands.size(), 33u);
+}
+
+TEST(EngineLayout, FillingObjectsHoldTheDesignedHeightOfAStretchedBand) {
+    for (bool client : {false, true}) {
+        Document doc;
+        SetContentHeight(doc, 1000);
+        auto rows = Numbered(2);
+        doc.addDataSet("d", rows.get());
+        Band& mb = AddBand(doc, "MasterData", BandKind::MasterData, 19.65);
+        mb.dataSet = "d";
+        mb.stretched = true;
+        AddMemo(mb, "mFrame", "", 0, 400).align = client ? MemoAlign::Client : MemoAlign::None;
+        mb.memos.back().height = 18.9;
+        AddField(mb, "mN", "d", "n", 0, 100).height = 18.9;
+        mb.memos.back().stretchMode = StretchMode::MaxHeight;
+        const PreparedReport r = Prepare(doc);
+        ASSERT_EQ(r.bands.size(), 2u);
+        EXPECT_FLOAT_EQ(r.bands[1].top, client ? 19.65f : 18.9f);
+        EXPECT_FLOAT_EQ(r.items[r.bands[0].firstItem + 1].h, client ? 19.65f : 18.9f);
+    }
 }

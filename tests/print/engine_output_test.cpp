@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -9,6 +10,8 @@
 #include "engine_fixture.h"
 #include "print/engine/PageRenderer.h"
 #include "print/engine/TemplateLoader.h"
+#include "print/engine/TextMetrics.h"
+#include "support/DateFormat.h"
 
 using namespace orvel::print;
 using namespace orvel::print::test;
@@ -227,4 +230,77 @@ TEST(EngineOutput, GroupedAndDetailedTemplatesLinkTheirBands) {
         EXPECT_EQ(TextsOfBand(r, 0, "SubDetailFooter"), QStringList{"4"});
         EXPECT_EQ(TextsOfBand(r, 0, "DetailFooter"), QStringList{"2"});
     }
+}
+
+TEST(EngineOutput, WindowsFontNamesMeasureWithMetricCompatibleFonts) {
+    struct Case {
+        const char* windows;
+        const char* installed;
+    };
+    for (const Case& c :
+         {Case{"Arial", "Liberation Sans"}, Case{"Times New Roman", "Liberation Serif"},
+          Case{"Calibri", "Carlito"}, Case{"Cambria", "Caladea"}, Case{"Tahoma", "DejaVu Sans"}}) {
+        FontSpec spec;
+        spec.name = c.windows;
+        EXPECT_EQ(QFontInfo(MakeFont(spec)).family(), c.installed) << c.windows;
+    }
+}
+
+TEST(EngineOutput, AutoWidthMemosHugTheirSide) {
+    orvel::ProcessDateFormat dates;  // the program's dd.mm.yyyy
+    Document doc;
+    SetContentHeight(doc, 100, 400);
+    Band& footer = AddBand(doc, "PageFooter", BandKind::PageFooter, 20);
+    Memo& date = AddMemo(footer, "mRDate", "[DATE]", 50, 95);
+    date.align = MemoAlign::Left;
+    date.autoWidth = true;
+    date.gapX = 5;
+    Memo& time = AddMemo(footer, "mRTime", "[TIME]", 300, 95);
+    time.align = MemoAlign::Right;
+    time.autoWidth = true;
+    time.gapX = 5;
+    time.hAlign = HAlign::Right;
+    const PreparedReport r = Prepare(doc);
+    ASSERT_EQ(r.items.size(), 2u);
+    const PreparedItem &d = r.items[0], &t = r.items[1];
+    EXPECT_EQ(r.text(d).toString(), "17.05.2024");
+    EXPECT_EQ(r.text(t).toString(), "14:30:05");
+    EXPECT_FLOAT_EQ(d.x, 0);
+    EXPECT_NEAR(t.x + t.w, 400, 0.01);
+    const FontMeasure& fm = MeasureFor(FontSpec{});
+    EXPECT_NEAR(d.w, fm.width(u"17.05.2024") + 10, 0.01);
+}
+
+TEST(EngineOutput, RichCellsPaintAndFollowMovedRows) {
+    Document doc;
+    SetContentHeight(doc, 110, 200);
+    auto rows = Numbered(5);
+    doc.addDataSet("d", rows.get());
+    Band& mb = AddBand(doc, "MasterData", BandKind::MasterData, 20);
+    mb.dataSet = "d";
+    mb.keepFooter = true;
+    Memo& html = AddMemo(mb, "mH", "<b>ЖЖ</b><i>[<d.\"n\">]</i>", 0, 150);
+    html.allowHtmlTags = true;
+    html.font.pixelSize = 16;
+    AddMemo(AddBand(doc, "Footer", BandKind::Footer, 20), "mF", "end");
+    const PreparedReport r = Prepare(doc);
+    ASSERT_EQ(r.pageCount(), 2);
+    // The last row moved to page 2 together with the footer; its markup moved with it.
+    const PreparedPage& second = r.pages[1];
+    const uint32_t moved = second.firstItem;
+    EXPECT_EQ(r.text(r.items[moved]).toString(), "ЖЖ5");
+    EXPECT_EQ(r.markup(moved).toString(), "<b>ЖЖ</b><i>5</i>");
+    EXPECT_EQ(DumpText(r).count("ЖЖ"), 5);
+
+    QImage img(200, 110, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    PaintPage(p, r, 1);
+    p.end();
+    int dark = 0;
+    for (int x = 0; x < 100; ++x)
+        for (int y = 0; y < 20; ++y)
+            if (img.pixelColor(x, y).lightness() < 100)
+                ++dark;
+    EXPECT_GT(dark, 20);
 }

@@ -121,5 +121,18 @@ TEST(Styles, ColourGallery) {
     EXPECT_EQ(ColorToStored(StoredToColor(0x4D50C0)), 0x4D50C0);
 }
 
+TEST(Styles, GalleryPreviewRules) {
+    EXPECT_FALSE(GalleryPreviews(StyleGallery::Theme, 5, 1));
+    EXPECT_FALSE(GalleryPreviews(StyleGallery::Theme, 2, 6));
+    EXPECT_TRUE(GalleryPreviews(StyleGallery::Theme, 3, 0));
+    EXPECT_TRUE(GalleryPreviews(StyleGallery::Color, 0xFFFFFF, 3));
+    EXPECT_FALSE(GalleryPreviews(StyleGallery::Color, 0, 4));
+    EXPECT_TRUE(GalleryPreviews(StyleGallery::FontSet, 15, 7));
+    const StyleNumbers n{1, 2, 3};
+    EXPECT_EQ(WithGalleryItem(n, StyleGallery::Theme, 6), (StyleNumbers{6, 2, 3}));
+    EXPECT_EQ(WithGalleryItem(n, StyleGallery::Color, 0x4D50C0), (StyleNumbers{1, 0x4D50C0, 3}));
+    EXPECT_EQ(WithGalleryItem(n, StyleGallery::FontSet, 9), (StyleNumbers{1, 2, 9}));
+}
+
 }  // namespace
 }  // namespace orvel::print

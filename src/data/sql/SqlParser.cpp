@@ -115,7 +115,6 @@ private:
         s->from.push_back(tableRef(QString()));
         for (;;) {
             QString join;
-            const int at = peek().position;
             if (acceptSymbol(",")) {
                 join = QStringLiteral(",");
             } else if (accept(Keyword::Left) || accept(Keyword::Right) || accept(Keyword::Full)) {
@@ -134,7 +133,6 @@ private:
                 break;
             }
             TableRef ref = tableRef(join);
-            ref.position = at;
             if (join != QLatin1String(",") && join != QLatin1String("CROSS")) {
                 expect(Keyword::On, "ON");
                 ref.on = expression();

@@ -48,6 +48,16 @@ void MemoryDataSet::next() {
     skipToMatch();
 }
 
+bool MemoryDataSet::prior() {
+    int p = pos_ - 1;
+    while (p >= 0 && !matchesMaster(p))
+        --p;
+    if (p < 0)
+        return false;
+    pos_ = p;
+    return true;
+}
+
 bool MemoryDataSet::eof() const {
     return pos_ >= rows_.size();
 }

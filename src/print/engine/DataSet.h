@@ -26,6 +26,9 @@ public:
     // record.
     virtual int recordNo() const = 0;
     virtual bool isOpen() const { return true; }
+    // Steps back one row, where the cursor can; group footers then print with the values of their
+    // group's last row. A cursor that cannot go back returns false and footers see the next row.
+    virtual bool prior() { return false; }
 };
 
 // Rows held in memory, for tests, benchmarks and small fixed lists. With a master and key fields
@@ -45,6 +48,7 @@ public:
     int fieldIndex(const QString& field) const override;
     QVariant value(int field) const override;
     int recordNo() const override { return pos_; }
+    bool prior() override;
 
 private:
     bool matchesMaster(int row) const;

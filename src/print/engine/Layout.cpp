@@ -34,8 +34,9 @@ int DataLevel(BandKind k) {
     }
 }
 
-// Simple HTML of memo texts: line breaks and entities are kept, every other tag is dropped; bold,
-// italic and underline tags switch that face on for the whole cell.
+// The plain text of simple HTML: line breaks and entities are kept, every other tag is dropped.
+// Rows are measured with bold, italic or underline on when the markup uses them anywhere, so a
+// cell is never measured smaller than it paints.
 QString StripHtml(const QString& html, FontSpec* font) {
     static const QRegularExpression tag(QStringLiteral("<(/?)([a-zA-Z]+)[^>]*>"));
     QString out;
@@ -117,7 +118,7 @@ public:
     // ---- output -----------------------------------------------------------------------------
     struct Bookmark {
         int page = -1;
-        size_t item = 0, band = 0, row = 0, deferred = 0;
+        size_t item = 0, band = 0, row = 0, deferred = 0, rich = 0;
         double y = 0;
         bool valid = false;
     };
@@ -125,6 +126,7 @@ public:
         float x, y, w, h;
         QString text;
         QString hint;
+        QString markup;  // simple HTML, for memos that allow it
         uint16_t style;
         uint16_t flags;
         const CMemo* deferred = nullptr;
@@ -607,6 +609,7 @@ public:
         bool highlighted = false;
         FontSpec htmlFont;
         bool html = false;
+        QString markup;
         std::vector<QString> parts;
     };
     std::vector<Inst> insts_;
@@ -635,6 +638,7 @@ public:
             QString text = memoText(cm, &in.parts);
             if (m.allowHtmlTags && text.contains(QLatin1Char('<'))) {
                 in.htmlFont = cm.base.font;
+                in.markup = text;
                 text = StripHtml(text, &in.htmlFont);
                 in.html = true;
             }
@@ -713,13 +717,13 @@ public:
                         in.mi.top = bottom;
                 }
             }
+            // Objects filling the band or sitting on its bottom hold the band's designed height,
+            // as they were aligned to it before stretching; the others give their own bottoms.
             double maxBottom = -1;
             for (const Inst& in : insts_) {
                 const MemoAlign a = in.cm->m->align;
                 if (a == MemoAlign::Client || a == MemoAlign::Bottom)
-                    continue;
-                if (in.cm->m->stretchMode == StretchMode::MaxHeight)
-                    maxBottom = std::max(maxBottom, in.mi.top + in.mi.height);
+                    maxBottom = std::max(maxBottom, b.height);
                 else
                     maxBottom = std::max(maxBottom, in.mi.top + in.mi.height);
             }
@@ -749,8 +753,8 @@ public:
             if (m.showHint)
                 it.hint = m.hint;
             it.flags = m.showHint ? ItemShowHint : 0;
-            it.style = uint16_t(styleFor(*in.cm, float(in.mi.gapX), in.highlighted,
-                                         in.html ? &in.htmlFont : nullptr));
+            it.style = uint16_t(styleFor(*in.cm, float(in.mi.gapX), in.highlighted, nullptr));
+            it.markup = std::move(in.markup);
             if (in.cm->tmpl.usesPage()) {
                 it.deferred = in.cm;
                 it.parts = std::move(in.parts);
@@ -769,6 +773,7 @@ public:
         bm.band = out_.bands.size();
         bm.row = out_.rows.size();
         bm.deferred = deferred_.size();
+        bm.rich = out_.rich.size();
         bm.y = curY_;
         bm.valid = true;
         return bm;
@@ -806,6 +811,10 @@ public:
             if (it.deferred)
                 deferred_.push_back(
                     {uint32_t(out_.items.size()), it.deferred, std::move(it.parts)});
+            if (!it.markup.isEmpty()) {
+                out_.rich.push_back({uint32_t(out_.items.size()), out_.strings.add(it.markup)});
+                pi.flags |= ItemRich;
+            }
             out_.items.push_back(pi);
         }
     }
@@ -903,6 +912,7 @@ public:
         bm.band = bm.band - cut.band + base.band;
         bm.row = bm.row - cut.row + base.row;
         bm.deferred = bm.deferred - cut.deferred + base.deferred;
+        bm.rich = bm.rich - cut.rich + base.rich;
         bm.y += delta;
     }
 
@@ -911,11 +921,14 @@ public:
         std::vector<PreparedItem> items(out_.items.begin() + long(cut.item), out_.items.end());
         std::vector<PreparedBand> bands(out_.bands.begin() + long(cut.band), out_.bands.end());
         std::vector<RowRecord> rows(out_.rows.begin() + long(cut.row), out_.rows.end());
+        std::vector<std::pair<uint32_t, uint32_t>> rich(out_.rich.begin() + long(cut.rich),
+                                                        out_.rich.end());
         std::vector<Deferred> defs(std::make_move_iterator(deferred_.begin() + long(cut.deferred)),
                                    std::make_move_iterator(deferred_.end()));
         out_.items.resize(cut.item);
         out_.bands.resize(cut.band);
         out_.rows.resize(cut.row);
+        out_.rich.resize(cut.rich);
         deferred_.resize(cut.deferred);
         const double used = curY_ - cut.y;
         const int oldPage = curPage_;
@@ -936,6 +949,8 @@ public:
             r.page = uint32_t(curPage_);
             out_.rows.push_back(r);
         }
+        for (auto& [item, markup] : rich)
+            out_.rich.push_back({uint32_t(item - cut.item + base.item), markup});
         for (Deferred& d : defs) {
             d.item = uint32_t(d.item - cut.item + base.item);
             deferred_.push_back(std::move(d));
@@ -1118,7 +1133,11 @@ public:
                         }
                     }
                     if (k < n.groups.size()) {
+                        // Footers print on the group's last row when the cursor can step back.
+                        const bool back = ds->prior();
                         closeGroups(f, n, k);
+                        if (back)
+                            ds->next();
                         f.openFrom = k;
                     }
                 }

@@ -17,6 +17,8 @@
 
 namespace orvel::print {
 
+// The engine reads the document and its data sets while it runs: neither may change between
+// start() and the end of the last step. The prepared pages it yields stand on their own.
 class LayoutEngine {
 public:
     explicit LayoutEngine(Document& doc);
@@ -46,6 +48,8 @@ public:
     // Time the second pass (page numbers and page count) took, in milliseconds.
     double secondPassMs() const;
 
+    // The pages so far; while steps remain, hold no reference into it across a step (its arrays
+    // grow), and the page count printed so far stands for [TOTALPAGES#] until the end.
     const PreparedReport& result() const;
     PreparedReport takeResult();
     // Expressions that did not compile and other problems met; the layout goes on past them.

@@ -1,10 +1,13 @@
 #include "PageRenderer.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QGlyphRun>
 #include <QMutex>
 #include <QPaintDevice>
 #include <QRawFont>
+#include <QTextDocument>
 
+#include <deque>
 #include <vector>
 
 #include "print/engine/TextMetrics.h"
@@ -34,7 +37,7 @@ void DrawFrame(QPainter& p, const QRectF& r, const Frame& f) {
 // layout measured, which skips text shaping (the costly part of drawing many short texts).
 const QRawFont& RawFontFor(const FontSpec& spec) {
     static QMutex mutex;
-    static std::vector<std::pair<FontSpec, QRawFont>> cache;
+    static std::deque<std::pair<FontSpec, QRawFont>> cache;  // references stay valid as it grows
     QMutexLocker lock(&mutex);
     for (const auto& [s, f] : cache)
         if (s == spec)
@@ -73,6 +76,38 @@ bool DrawLineAsGlyphs(QPainter& p, const QRawFont& raw, const FontSpec& spec, co
     return true;
 }
 
+// A cell with simple HTML: laid out by a text document sized for the painter's device.
+void DrawRich(QPainter& p, const QRectF& r, const VisualStyle& vs, const QFont& font,
+              QStringView markup) {
+    QTextDocument doc;
+    doc.documentLayout()->setPaintDevice(p.device());
+    doc.setDefaultFont(font);
+    doc.setDocumentMargin(0);
+    doc.setTextWidth(std::max(1.0, r.width() - 2 * vs.gapX));
+    QTextOption option;
+    option.setAlignment(vs.hAlign == HAlign::Right    ? Qt::AlignRight
+                        : vs.hAlign == HAlign::Center ? Qt::AlignHCenter
+                                                      : Qt::AlignLeft);
+    option.setWrapMode(vs.wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+    doc.setDefaultTextOption(option);
+    QString html = markup.toString();
+    html.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    doc.setHtml(html);
+    const double h = doc.size().height();
+    double y = r.top() + vs.gapY;
+    if (vs.vAlign == VAlign::Bottom)
+        y = r.bottom() - vs.gapY - h;
+    else if (vs.vAlign == VAlign::Center)
+        y = r.top() + (r.height() - h) / 2;
+    p.save();
+    p.setClipRect(r, Qt::IntersectClip);
+    p.translate(r.left() + vs.gapX, y);
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.palette.setColor(QPalette::Text, vs.font.color);
+    doc.documentLayout()->draw(&p, ctx);
+    p.restore();
+}
+
 }  // namespace
 
 void PaintPage(QPainter& p, const PreparedReport& report, int page) {
@@ -100,7 +135,15 @@ void PaintPage(QPainter& p, const PreparedReport& report, int page) {
         if (vs.fill.isValid() && vs.fill.alpha() > 0)
             p.fillRect(r, vs.fill);
         const QStringView text = report.text(it);
-        if (!text.isEmpty()) {
+        if ((it.flags & ItemRich) && !text.isEmpty()) {
+            if (!made[it.style]) {
+                fonts[it.style] = MakeFont(vs.font, dpi);
+                made[it.style] = true;
+            }
+            DrawRich(p, r, vs, fonts[it.style], report.markup(i));
+            currentFont = -1;
+            penSet = false;
+        } else if (!text.isEmpty()) {
             if (!made[it.style]) {
                 fonts[it.style] = MakeFont(vs.font, dpi);
                 made[it.style] = true;

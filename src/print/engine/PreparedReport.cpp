@@ -1,5 +1,7 @@
 #include "PreparedReport.h"
 
+#include <algorithm>
+
 namespace orvel::print {
 
 uint32_t StringPool::add(QStringView s) {
@@ -26,6 +28,13 @@ uint32_t StringPool::addShared(QStringView s) {
 
 PreparedReport::PreparedReport() {
     strings.add(QStringView());  // id 0: the empty text
+}
+
+QStringView PreparedReport::markup(uint32_t item) const {
+    auto it = std::lower_bound(rich.begin(), rich.end(), std::make_pair(item, uint32_t(0)));
+    if (it == rich.end() || it->first != item)
+        return {};
+    return strings.view(it->second);
 }
 
 void PreparedReport::clear() {
@@ -69,13 +78,15 @@ void PreparedReport::shrink() {
     bands.shrink_to_fit();
     items.shrink_to_fit();
     rows.shrink_to_fit();
+    rich.shrink_to_fit();
     strings.shrink();
 }
 
 size_t PreparedReport::memoryBytes() const {
     return pages.capacity() * sizeof(PreparedPage) + bands.capacity() * sizeof(PreparedBand) +
            items.capacity() * sizeof(PreparedItem) + styles.capacity() * sizeof(VisualStyle) +
-           rows.capacity() * sizeof(RowRecord) + strings.memoryBytes();
+           rows.capacity() * sizeof(RowRecord) +
+           rich.capacity() * sizeof(std::pair<uint32_t, uint32_t>) + strings.memoryBytes();
 }
 
 }  // namespace orvel::print

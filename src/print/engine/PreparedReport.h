@@ -59,6 +59,7 @@ struct VisualStyle {
 
 enum ItemFlags : uint16_t {
     ItemShowHint = 1,
+    ItemRich = 2,  // drawn from its simple HTML markup; the item's text is the plain text
 };
 
 struct PreparedItem {
@@ -104,6 +105,7 @@ public:
     std::vector<PreparedItem> items;
     std::vector<VisualStyle> styles;
     std::vector<RowRecord> rows;
+    std::vector<std::pair<uint32_t, uint32_t>> rich;  // item -> markup string id, by item
     StringPool strings;
     QStringList bandNames;
     QStringList dataSetNames;
@@ -111,6 +113,8 @@ public:
     QStringView text(const PreparedItem& it) const { return strings.view(it.text); }
     QStringView hint(const PreparedItem& it) const { return strings.view(it.hint); }
     QString bandName(const PreparedBand& b) const { return bandNames.value(b.band); }
+    // The HTML markup of an item flagged ItemRich; empty for others.
+    QStringView markup(uint32_t item) const;
 
     // The record numbers of a data set's rows printed on a page (0-based page), in print order.
     QVector<int> rowsOnPage(const QString& dataSet, int page) const;
