@@ -25,11 +25,11 @@ inline const QString kNoRowsText =
     QStringLiteral("Нет данных, отвечающих условию отчета.\r\nПроверьте параметры отчета.");
 
 enum class RunStatus {
-    Done,        // the printable report is built
-    NoRows,      // the condition selected nothing (told)
-    Refused,     // no definition, no MasterView, cancelled, no condition or a bad value
-    DataFailed,  // the data unreachable or held, or the query failed (told, the error log written)
-    BuildFailed, // the printable report could not be assembled
+    Done,         // the printable report is built
+    NoRows,       // the condition selected nothing (told)
+    Refused,      // no definition, no MasterView, cancelled, no condition or a bad value
+    DataFailed,   // the data unreachable or held, or the query failed (told, the error log written)
+    BuildFailed,  // the printable report could not be assembled
 };
 
 struct RunOutcome {

@@ -124,7 +124,8 @@ int RunOne(const RunnerOptions& options, const QString& file, const QStringList&
         const QString withoutCondition =
             ComposeReportSql(d.storedSql, QString(), BuildOrderByOf(d.masterColumns));
         if (dm.store() && TranslateSql(withoutCondition, dm.store()->schema()).ok) {
-            messenger.error(QStringLiteral("The condition of --where is refused: %1").arg(engine.error));
+            messenger.error(
+                QStringLiteral("The condition of --where is refused: %1").arg(engine.error));
             return runnerexit::kRefused;
         }
     }
@@ -195,8 +196,8 @@ QString ResolveRunnerReport(const RunnerOptions& options) {
 int RunReportCommand(const RunnerOptions& options, Messenger& messenger, const RunnerOutput& out) {
     // The date periods of the parameters count from this day.
     const QDate today = options.today.isValid() ? options.today
-                        : options.due          ? options.dueDay
-                                               : QDate();
+                        : options.due           ? options.dueDay
+                                                : QDate();
     ScopedFilterToday clock(today);
 
     for (const QString& path : options.outputs) {
@@ -212,10 +213,10 @@ int RunReportCommand(const RunnerOptions& options, Messenger& messenger, const R
     if (!options.due) {
         const QString file = ResolveRunnerReport(options);
         if (file.isEmpty()) {
-            messenger.error(QStringLiteral("No such report: \"%1\" is neither a file nor a report "
-                                           "of the library %2")
-                                .arg(options.report, QDir::toNativeSeparators(
-                                                         RunnerLibraryFolder(options))));
+            messenger.error(
+                QStringLiteral("No such report: \"%1\" is neither a file nor a report "
+                               "of the library %2")
+                    .arg(options.report, QDir::toNativeSeparators(RunnerLibraryFolder(options))));
             return runnerexit::kRefused;
         }
         return RunOne(options, file, options.outputs, messenger, out);
@@ -244,7 +245,8 @@ int RunReportCommand(const RunnerOptions& options, Messenger& messenger, const R
         if (one == runnerexit::kDone)
             messenger.information(QStringLiteral("%1: %2").arg(ReportCaption(file), target));
         else
-            messenger.information(QStringLiteral("%1: exit code %2").arg(ReportCaption(file)).arg(one));
+            messenger.information(
+                QStringLiteral("%1: exit code %2").arg(ReportCaption(file)).arg(one));
         code = Worse(code, one);
     }
     return code;

@@ -30,8 +30,8 @@ public:
     };
 
     // The report's parameter fields (catalogue ids) and its stored parameter string.
-    virtual Result RunParameterDialog(const std::vector<int>& paramIds,
-                                      const QString& paramString, QString& where) = 0;
+    virtual Result RunParameterDialog(const std::vector<int>& paramIds, const QString& paramString,
+                                      QString& where) = 0;
 };
 
 // The stored parameters: the fields with their default conditions (`paramValue` is the setting
@@ -40,7 +40,9 @@ class StoredParameters : public RunParameterSource {
 public:
     StoredParameters(Messenger& messenger, const FieldCatalogue& catalogue, int paramValue,
                      ParamQuery query)
-        : messenger_(messenger), catalogue_(catalogue), paramValue_(paramValue),
+        : messenger_(messenger),
+          catalogue_(catalogue),
+          paramValue_(paramValue),
           query_(std::move(query)) {}
 
     Result RunParameterDialog(const std::vector<int>& paramIds, const QString& paramString,

@@ -31,9 +31,9 @@ struct RunnerOptions {
     bool stats = false;
     bool printSql = false;
     bool due = false;
-    QDate dueDay;     // --due's day (today when not given)
-    QString outDir;   // --out-dir
-    QDate today;      // --today: the day the date periods of the parameters count from
+    QDate dueDay;    // --due's day (today when not given)
+    QString outDir;  // --out-dir
+    QDate today;     // --today: the day the date periods of the parameters count from
     bool help = false;
 };
 

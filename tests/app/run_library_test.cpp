@@ -126,10 +126,9 @@ TEST(SampleLibrary, StoredParametersAskForADatePeriodOfTheDeclarationDate) {
         ASSERT_TRUE(params && !params->empty());
         EXPECT_EQ(params->front(), 359);
         ParamDialogModel dialog(ParamDialogModel::Mode::Run);
-        dialog.open(*params, ReadParamString(text, kMasterView), LoadFieldCatalogue(), 1,
-                    [](const QString&, const std::function<void(const QStringList&)>&) {
-                        return true;
-                    });
+        dialog.open(
+            *params, ReadParamString(text, kMasterView), LoadFieldCatalogue(), 1,
+            [](const QString&, const std::function<void(const QStringList&)>&) { return true; });
         const FilterCondition& date = dialog.editor().root.children.at(0).condition;
         EXPECT_TRUE(IsDatePeriodOperator(date.op));
         // The other parameters are offered empty: only the period restricts the run.

@@ -42,10 +42,9 @@ protected:
             .filePath(name + QStringLiteral(".xml"));
     }
     StoredParameters Stored(int paramValue = 1) {
-        return StoredParameters(messages_, LoadFieldCatalogue(), paramValue,
-                                [](const QString&, const std::function<void(const QStringList&)>&) {
-                                    return true;
-                                });
+        return StoredParameters(
+            messages_, LoadFieldCatalogue(), paramValue,
+            [](const QString&, const std::function<void(const QStringList&)>&) { return true; });
     }
     QString WriteFile(const QString& name, const QString& text) {
         const QString path = QDir(home_.path()).filePath(name);
@@ -74,7 +73,8 @@ TEST_F(RunPipeline, StoredParametersRunTheReportAsTheDialogConfirmedUnchanged) {
     const QString text = ReadDefinitionFile(Sample(kRegister));
     EXPECT_EQ(d.kind, reportkind::kSimple);
     EXPECT_EQ(d.detailTable, -1);
-    EXPECT_EQ(d.where, QStringLiteral("WHERE (datedecl >= '01.12.2023') AND (datedecl < '01.01.2024')"))
+    EXPECT_EQ(d.where,
+              QStringLiteral("WHERE ((datedecl >= '01.12.2023') AND (datedecl < '01.01.2024'))"))
         << d.where.toStdString();
     EXPECT_EQ(d.sql, ComposeReportSql(ReadViewSql(text, kMasterView), d.where,
                                       BuildOrderByOf(ReadViewColumns(text, kMasterView))));
@@ -145,7 +145,8 @@ TEST_F(RunPipeline, MissingDefinitionOrMasterViewEndsWithAReasonButNoMessage) {
     for (const Case& c : cases) {
         const RunOutcome outcome = run_.RunReport(c.file, all);
         EXPECT_EQ(outcome.status, RunStatus::Refused) << c.reason;
-        EXPECT_TRUE(outcome.reason.contains(QLatin1String(c.reason))) << outcome.reason.toStdString();
+        EXPECT_TRUE(outcome.reason.contains(QLatin1String(c.reason)))
+            << outcome.reason.toStdString();
     }
     EXPECT_TRUE(messages_.messages().empty()) << messages_.texts().join('|').toStdString();
     EXPECT_TRUE(run_.recentReports().entries().isEmpty());

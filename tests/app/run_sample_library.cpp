@@ -17,14 +17,14 @@ namespace {
 enum : int {
     kNumDecl = 358,
     kDateDecl = 359,
-    kF7_1 = 390,      // customs office
-    kF7 = 713,        // declaration number
-    kF1 = 372,        // declaration type
+    kF7_1 = 390,  // customs office
+    kF7 = 713,    // declaration number
+    kF1 = 372,    // declaration type
     kSender = 381,
     kRecipient = 399,
     kFinancial = 408,
     kGoodsCount = 387,
-    kSheets = 388,    // computed: declaration sheets
+    kSheets = 388,  // computed: declaration sheets
     kPlaces = 389,
     kCustomsValue = 447,
     kOriginCountry = 453,
@@ -69,8 +69,10 @@ ReportColumn Sorted(ReportColumn c, int order = 1) {
     c.sortOrder = order;
     return c;
 }
+// A grouping column sorts its groups ascending, as the grid's grouping does.
 ReportColumn Grouping(ReportColumn c, int index) {
     c.groupIndex = index;
+    c.sortOrder = 1;
     c.visible = false;
     return c;
 }
@@ -161,29 +163,28 @@ std::vector<SampleReport> SampleReports() {
                                    "стоимость"),
                     std::nullopt,
                     {Total(Col(kF7, 170), summarykind::kCount), Sorted(Col(kDateDecl, 70, kCentre)),
-                     Col(kRecipient, 218), Col(kSheets, 50, kRight), Total(Col(kPlaces, 60, kRight)),
-                     Total(Col(kCustomsValue, 140, kRight))},
+                     Col(kRecipient, 218), Col(kSheets, 50, kRight),
+                     Total(Col(kPlaces, 60, kRight)), Total(Col(kCustomsValue, 140, kRight))},
                     {kDateDecl, kF7_1, kRecipient}, {{0, filter_op::LastMonth}})});
 
     // A year by customs office with the office totals (A4 landscape, 990).
     reports.push_back(
         {QStringLiteral("Декларации по таможням за год"),
-         Definition(reportkind::kGrouped, 5, QStringLiteral("Декларации по таможням"),
-                    QStringLiteral("Прошлый год по кодам таможен: места, товары и таможенная "
-                                   "стоимость с итогами по таможне"),
-                    Landscape(),
-                    {Grouping(Col(kF7_1, 80), 0), GroupTotal(Col(kF7, 170), summarykind::kCount),
-                     Sorted(Col(kDateDecl, 75, kCentre)), Col(kSender, 240), Col(kRecipient, 240),
-                     Col(kOriginCountry, 55, kCentre), GroupTotal(Col(kGoodsCount, 60, kRight)),
-                     GroupTotal(Col(kPlaces, 60, kRight)),
-                     GroupTotal(Col(kCustomsValue, 140, kRight))},
-                    {kDateDecl, kF7_1, kF1}, {{0, filter_op::LastYear}})});
+         Definition(
+             reportkind::kGrouped, 5, QStringLiteral("Декларации по таможням"),
+             QStringLiteral("Прошлый год по кодам таможен: места, товары и таможенная "
+                            "стоимость с итогами по таможне"),
+             Landscape(),
+             {Grouping(Col(kF7_1, 80), 0), GroupTotal(Col(kF7, 170), summarykind::kCount),
+              Sorted(Col(kDateDecl, 75, kCentre)), Col(kSender, 240), Col(kRecipient, 240),
+              Col(kOriginCountry, 55, kCentre), GroupTotal(Col(kGoodsCount, 60, kRight)),
+              GroupTotal(Col(kPlaces, 60, kRight)), GroupTotal(Col(kCustomsValue, 140, kRight))},
+             {kDateDecl, kF7_1, kF1}, {{0, filter_op::LastYear}})});
 
     // A week's goods with the computed customs columns: description, packages, taxes, excise and
     // VAT of box 47 (A4 landscape: declarations 720, goods 1030).
     reports.push_back(
-        {QStringLiteral("Товары и платежи за неделю"),
-         [] {
+        {QStringLiteral("Товары и платежи за неделю"), [] {
              ReportDefinition d = Definition(
                  reportkind::kDetailed, 1, QStringLiteral("Товары и платежи за неделю"),
                  QStringLiteral("Товары деклараций прошлой недели: места, вес, таможенная "
@@ -192,17 +193,17 @@ std::vector<SampleReport> SampleReports() {
                  {Sorted(Col(kF7, 170)), Col(kDateDecl, 75, kCentre), Col(kRecipient, 255),
                   Col(kSheets, 60, kRight), Col(kCustomsValue, 140, kRight)},
                  {kDateDecl, kRecipient}, {{0, filter_op::LastWeek}});
-             d.detail = Level({Col(kGoodsName, 290), Col(kHsCode, 90, kCentre),
-                               Total(Col(kGoodsPlaces, 55, kRight)), Total(Col(kGross, 85, kRight)),
-                               Total(Col(kGoodsValue, 120, kRight)), Total(Col(kTaxes, 130, kRight)),
-                               Total(Col(kExcise, 110, kRight)), Total(Col(kVat, 130, kRight))});
+             d.detail =
+                 Level({Col(kGoodsName, 290), Col(kHsCode, 90, kCentre),
+                        Total(Col(kGoodsPlaces, 55, kRight)), Total(Col(kGross, 85, kRight)),
+                        Total(Col(kGoodsValue, 120, kRight)), Total(Col(kTaxes, 130, kRight)),
+                        Total(Col(kExcise, 110, kRight)), Total(Col(kVat, 130, kRight))});
              return d;
          }()});
 
     // The documents of the last seven days' declarations, for checking the file (A4 portrait).
     reports.push_back(
-        {QStringLiteral("Документы деклараций за 7 дней"),
-         [] {
+        {QStringLiteral("Документы деклараций за 7 дней"), [] {
              ReportDefinition d = Definition(
                  reportkind::kDetailed, 0, QStringLiteral("Документы деклараций"),
                  QStringLiteral("Документы графы 44 деклараций последних семи дней"), std::nullopt,
@@ -216,12 +217,12 @@ std::vector<SampleReport> SampleReports() {
 
     // A month's payments of box B per declaration (A4 portrait).
     reports.push_back(
-        {QStringLiteral("Платежи за месяц"),
-         [] {
+        {QStringLiteral("Платежи за месяц"), [] {
              ReportDefinition d = Definition(
                  reportkind::kDetailed, 2, QStringLiteral("Платежи за месяц"),
                  QStringLiteral("Уплаченные платежи (графа B) деклараций прошлого месяца"),
-                 std::nullopt, {Sorted(Col(kF7, 170)), Col(kDateDecl, 75, kCentre), Col(kFinancial, 330)},
+                 std::nullopt,
+                 {Sorted(Col(kF7, 170)), Col(kDateDecl, 75, kCentre), Col(kFinancial, 330)},
                  {kDateDecl, kFinancial}, {{0, filter_op::LastMonth}});
              d.detail = Level({Col(kPayKind, 70, kCentre), Total(Col(kPaySum, 140, kRight)),
                                Col(kPayDoc, 260), Col(kPayDate, 90, kCentre)});
@@ -230,8 +231,7 @@ std::vector<SampleReport> SampleReports() {
 
     // Three levels: declaration, goods, invoice lines (A4 landscape).
     reports.push_back(
-        {QStringLiteral("Товары и инвойсы за две недели"),
-         [] {
+        {QStringLiteral("Товары и инвойсы за две недели"), [] {
              ReportDefinition d = Definition(
                  reportkind::kDetailed, 4, QStringLiteral("Товары и строки инвойсов"),
                  QStringLiteral("Декларации последних 14 дней: товары и строки инвойсов к ним"),
@@ -239,32 +239,37 @@ std::vector<SampleReport> SampleReports() {
                  {Sorted(Col(kF7, 170)), Col(kDateDecl, 75, kCentre), Col(kSender, 300),
                   Col(kCurrency, 60, kCentre), Col(kInvoiceTotal, 140, kRight)},
                  {kDateDecl, kSender}, {{0, filter_op::Last14Days}});
-             d.detail = Level({Col(kGoodsName, 380), Col(kHsCode, 90, kCentre),
-                               Col(kGoodsOrigin, 60, kCentre), Total(Col(kGoodsValue, 140, kRight))});
-             d.subDetail = Level({Col(kInvPos, 60, kCentre), Col(kInvName, 330),
-                                  Col(kInvArticle, 130), Total(Col(kInvQuantity, 100, kRight)),
-                                  Col(kInvUnitPrice, 100, kRight), Total(Col(kInvPrice, 140, kRight))});
+             d.detail =
+                 Level({Col(kGoodsName, 380), Col(kHsCode, 90, kCentre),
+                        Col(kGoodsOrigin, 60, kCentre), Total(Col(kGoodsValue, 140, kRight))});
+             d.subDetail =
+                 Level({Col(kInvPos, 60, kCentre), Col(kInvName, 330), Col(kInvArticle, 130),
+                        Total(Col(kInvQuantity, 100, kRight)), Col(kInvUnitPrice, 100, kRight),
+                        Total(Col(kInvPrice, 140, kRight))});
              return d;
          }()});
 
-    // A quarter's goods by country of origin at level 1 (goods columns in the master query), with
-    // the computed VAT and taxes per country (A4 landscape).
+    // Goods by country of origin at level 1 (goods columns in the master query), with the computed
+    // payments per country. The taxes read all three payment columns of the row, so the report
+    // carries all three (A4 landscape).
     reports.push_back(
         {QStringLiteral("Товары по странам происхождения"),
-         Definition(reportkind::kGrouped, 3, QStringLiteral("Товары по странам происхождения"),
-                    QStringLiteral("Товарные позиции прошлого месяца по странам происхождения: "
-                                   "вес нетто, стоимость, платежи"),
-                    Landscape(),
-                    {Grouping(Col(kGoodsOrigin, 60), 0), Sorted(Col(kF7, 170)),
-                     Col(kGoodsName, 300), Col(kHsCode, 90, kCentre),
-                     GroupTotal(Col(kNet, 90, kRight)), GroupTotal(Col(kGoodsValue, 130, kRight)),
-                     GroupTotal(Col(kTaxes, 120, kRight)), GroupTotal(Col(kVat, 120, kRight))},
-                    {kDateDecl, kF7_1}, {{0, filter_op::LastMonth}})});
+         Definition(
+             reportkind::kGrouped, 3, QStringLiteral("Товары по странам происхождения"),
+             QStringLiteral("Товарные позиции прошлого месяца по странам происхождения: "
+                            "вес нетто, стоимость, пошлины и налоги, акциз, НДС"),
+             Landscape(),
+             {Grouping(Col(kGoodsOrigin, 60), 0), Sorted(Col(kF7, 160)), Col(kGoodsName, 260),
+              Col(kHsCode, 80, kCentre), GroupTotal(Col(kNet, 85, kRight)),
+              GroupTotal(Col(kGoodsValue, 120, kRight)), GroupTotal(Col(kTaxes, 110, kRight)),
+              GroupTotal(Col(kExcise, 100, kRight)), GroupTotal(Col(kVat, 110, kRight))},
+             {kDateDecl, kF7_1}, {{0, filter_op::LastMonth}})});
     return reports;
 }
 
 QString SampleLibraryFolder() {
-    return QDir(QStringLiteral(ORVEL_TEST_SOURCE_DIR)).filePath(QStringLiteral("resources/Reports"));
+    return QDir(QStringLiteral(ORVEL_TEST_SOURCE_DIR))
+        .filePath(QStringLiteral("resources/Reports"));
 }
 
 }  // namespace orvel::test

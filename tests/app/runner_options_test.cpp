@@ -15,11 +15,11 @@ ParsedRunnerOptions Parse(const QStringList& args) {
 }
 
 TEST(RunnerOptions, ReadsEveryOption) {
-    const ParsedRunnerOptions p = Parse(
-        {QStringLiteral("--data"), QStringLiteral("/d"), QStringLiteral("--library=/lib"),
-         QStringLiteral("--where"), QStringLiteral("decl.f6 > 2"), QStringLiteral("--out"),
-         QStringLiteral("a.pdf"), QStringLiteral("--out=b.TXT"), QStringLiteral("--stats"),
-         QStringLiteral("--today"), QStringLiteral("2024-01-15"), QStringLiteral("Реестр")});
+    const ParsedRunnerOptions p =
+        Parse({QStringLiteral("--data"), QStringLiteral("/d"), QStringLiteral("--library=/lib"),
+               QStringLiteral("--where"), QStringLiteral("decl.f6 > 2"), QStringLiteral("--out"),
+               QStringLiteral("a.pdf"), QStringLiteral("--out=b.TXT"), QStringLiteral("--stats"),
+               QStringLiteral("--today"), QStringLiteral("2024-01-15"), QStringLiteral("Реестр")});
     ASSERT_TRUE(p.ok) << p.error.toStdString();
     const RunnerOptions& o = p.options;
     EXPECT_EQ(o.dataFolder, QStringLiteral("/d"));
@@ -34,8 +34,8 @@ TEST(RunnerOptions, ReadsEveryOption) {
 }
 
 TEST(RunnerOptions, DueTakesAnOptionalDay) {
-    ParsedRunnerOptions p = Parse({QStringLiteral("--due"), QStringLiteral("--out-dir"),
-                                   QStringLiteral("o")});
+    ParsedRunnerOptions p =
+        Parse({QStringLiteral("--due"), QStringLiteral("--out-dir"), QStringLiteral("o")});
     ASSERT_TRUE(p.ok) << p.error.toStdString();
     EXPECT_EQ(p.options.dueDay, kSystemDay);
     p = Parse({QStringLiteral("--due"), QStringLiteral("2024-04-01"), QStringLiteral("--out-dir"),
@@ -84,9 +84,9 @@ TEST(RunnerOptions, HelpNeedsNothingElseAndListsEveryOptionAndExitCode) {
     ASSERT_TRUE(p.ok);
     EXPECT_TRUE(p.options.help);
     const QString help = RunnerHelpText();
-    for (const char* word : {"--data", "--library", "--where", "--out ", "--stats", "--print-sql",
-                             "--due", "--out-dir", "--today", "  0  done", "  1  no rows",
-                             "  2  refused", "  3  the data"})
+    for (const char* word :
+         {"--data", "--library", "--where", "--out ", "--stats", "--print-sql", "--due",
+          "--out-dir", "--today", "  0  done", "  1  no rows", "  2  refused", "  3  the data"})
         EXPECT_TRUE(help.contains(QString::fromUtf8(word))) << word;
 }
 
