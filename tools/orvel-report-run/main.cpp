@@ -9,7 +9,21 @@
 #include "support/DateFormat.h"
 #include "support/Messenger.h"
 
+namespace {
+
+// Qt's own notes (a missing runtime folder on a headless machine, say) would mix with the tool's
+// messages; only real warnings pass.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtDebugMsg || type == QtInfoMsg ||
+        message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    qInstallMessageHandler(QuietQtMessages);
     // Pages are laid out and painted with fonts, which needs a GUI application but no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
