@@ -18,6 +18,9 @@
 #include "print/PreparingHost.h"
 #include "print/Styles.h"
 #include "print/engine/Output.h"
+#include "print/export/PageExport.h"
+#include "print/export/PreparedPageSource.h"
+#include "print/export/SheetNames.h"
 #include "support/AppSettings.h"
 #include "support/Messenger.h"
 #include "support/ProgramPaths.h"
@@ -70,16 +73,24 @@ bool WriteTextFile(const QString& path, const QString& text, QString* error) {
     return true;
 }
 
-bool WriteOutput(const print::PreparedReport& report, const QString& path, QString* error) {
+bool WriteOutput(const print::PreparedReport& report, const QString& path, const QString& sheetName,
+                 QString* error) {
     switch (OutputFormatOf(path)) {
         case OutputFormat::Pdf:
             return print::WritePdf(report, path, error);
         case OutputFormat::Text:
             return WriteTextFile(path, print::DumpText(report), error);
-        default:
-            *error = QStringLiteral("spreadsheet output is not supported by this build");
-            return false;
+        case OutputFormat::Xls:
+        case OutputFormat::Xlsx: {
+            const sheet::PreparedPageSource pages(report);
+            return sheet::ExportPagesToFile(pages, path, sheet::UniqueSheetName(sheetName, {}),
+                                            error);
+        }
+        case OutputFormat::Unknown:
+            break;
     }
+    *error = QStringLiteral("unknown output format");
+    return false;
 }
 
 // One report from its file to its outputs.
@@ -156,7 +167,7 @@ int RunOne(const RunnerOptions& options, const QString& file, const QStringList&
     int code = runnerexit::kDone;
     for (const QString& path : outputs) {
         QString error;
-        if (!WriteOutput(host.report(), path, &error)) {
+        if (!WriteOutput(host.report(), path, ReportCaption(file), &error)) {
             messenger.error(QStringLiteral("Cannot write %1: %2").arg(path, error));
             code = runnerexit::kRefused;
         }
@@ -199,16 +210,6 @@ int RunReportCommand(const RunnerOptions& options, Messenger& messenger, const R
                         : options.due           ? options.dueDay
                                                 : QDate();
     ScopedFilterToday clock(today);
-
-    for (const QString& path : options.outputs) {
-        const OutputFormat format = OutputFormatOf(path);
-        if (format == OutputFormat::Xls || format == OutputFormat::Xlsx) {
-            messenger.error(
-                QStringLiteral("--out %1: spreadsheet output is not supported by this build")
-                    .arg(path));
-            return runnerexit::kRefused;
-        }
-    }
 
     if (!options.due) {
         const QString file = ResolveRunnerReport(options);

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "TestSupport.h"
 #include "data/store/DeclarationStore.h"
@@ -355,9 +356,6 @@ TEST_F(RunnerEndToEnd, BadInputGetsItsExitCodeAndAClearMessage) {
          "The condition of --where is refused", false},
         {"bad option", Base() << QStringLiteral("--colour") << sample, 2, "unknown option --colour",
          false},
-        {"spreadsheet output",
-         Base() << QStringLiteral("--out") << Out(QStringLiteral("a.xlsx")) << sample, 2,
-         "spreadsheet output is not supported", false},
     };
     for (const Case& c : cases) {
         QFile::remove(ErrorLog());
@@ -412,6 +410,69 @@ TEST_F(RunnerEndToEnd, DueRunsTheReportsOfTheDayIntoTheFolder) {
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(QDir(next).entryList(QDir::Files),
               QStringList{QStringLiteral("Документы деклараций за 7 дней 2024-01-02.pdf")});
+}
+
+// The numbers the workbook's cells hold or show, read back by an independent reader.
+std::vector<double> WorkbookNumbers(const QString& path) {
+    const bool xlsx = path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive);
+    const QString script =
+        xlsx ? QStringLiteral(
+                   "import sys, openpyxl\n"
+                   "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                   "for ws in wb.worksheets:\n"
+                   "    for row in ws.iter_rows(values_only=True):\n"
+                   "        for v in row:\n"
+                   "            if v is not None and not isinstance(v, bool):\n"
+                   "                print(v)\n")
+             : QStringLiteral(
+                   "import sys, xlrd\n"
+                   "wb = xlrd.open_workbook(sys.argv[1])\n"
+                   "for ws in wb.sheets():\n"
+                   "    for r in range(ws.nrows):\n"
+                   "        for c in ws.row(r):\n"
+                   "            if c.ctype in (xlrd.XL_CELL_NUMBER, xlrd.XL_CELL_TEXT):\n"
+                   "                print(c.value)\n");
+    // Debian's xlrd and openpyxl belong to the system's interpreter, which may not be the first
+    // python3 on the path.
+    const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3"))
+                               ? QStringLiteral("/usr/bin/python3")
+                               : QStringLiteral("python3");
+    QProcess p;
+    p.start(python, {QStringLiteral("-c"), script, path});
+    std::vector<double> numbers;
+    if (!p.waitForStarted(10000) || !p.waitForFinished(120000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "reading " << path.toStdString()
+                      << " back failed: " << p.readAllStandardError().toStdString();
+        return numbers;
+    }
+    // A total is a number cell, or the text it printed where the export keeps that.
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        bool ok = false;
+        const double v = QString::fromUtf8(line).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
+        if (ok)
+            numbers.push_back(v);
+    }
+    return numbers;
+}
+
+TEST_F(RunnerEndToEnd, SpreadsheetOutputsHoldTheReportsTotals) {
+    const QString xls = Out(QStringLiteral("r.xls"));
+    const QString xlsx = Out(QStringLiteral("r.XLSX"));
+    const ToolRun run = Run(Base() << QStringLiteral("--out") << xls << QStringLiteral("--out")
+                                   << xlsx << QStringLiteral("Реестр деклараций за месяц"));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(ReadFileBytes(xls).startsWith("\xD0\xCF\x11\xE0"));
+    EXPECT_TRUE(ReadFileBytes(xlsx).startsWith("PK"));
+    const double total =
+        SqlNumber(RunDemoFile(), QStringLiteral("SELECT sum(d.f12) FROM decl d WHERE ") +
+                                     Period(filter_op::LastMonth));
+    ASSERT_GT(total, 0);
+    for (const QString& file : {xls, xlsx}) {
+        const std::vector<double> numbers = WorkbookNumbers(file);
+        EXPECT_TRUE(std::any_of(numbers.begin(), numbers.end(),
+                                [&](double v) { return std::abs(v - total) < 0.005; }))
+            << file.toStdString() << " lacks " << total;
+    }
 }
 
 TEST_F(RunnerEndToEnd, HelpListsTheOptionsAndExitCodes) {
