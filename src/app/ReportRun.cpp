@@ -87,6 +87,20 @@ RunOutcome ReportRun::RunReport(const QString& definitionFile, RunParameterSourc
     return Execute();
 }
 
+bool ReportRun::StopBuild(const std::function<void()>& terminate) {
+    if (!assembly_.runMode())
+        return false;
+    try {
+        if (terminate)
+            terminate();
+    } catch (...) {
+        // Stopping must not fail the window; whatever the engine had built stays.
+    }
+    assembly_.OnEndDoc();
+    messenger_.show(caption::kAttention, kBuildStoppedText, MessageIcon::Error);
+    return true;
+}
+
 SqlTranslation ReportRun::EngineSql() const {
     if (DeclarationStore* store = dm_.store())
         return TranslateSql(definition_.sql, store->schema());

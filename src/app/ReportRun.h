@@ -5,6 +5,7 @@
 // reports. The window adds its dialog and preview; the command line its options and output files.
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "app/RunParameters.h"
@@ -19,6 +20,10 @@ class Tdm;
 namespace print {
 class PrintAssembly;
 }
+
+// The abort command's message.
+inline const QString kBuildStoppedText =
+    QStringLiteral("Построение отчета прервано пользователем !");
 
 // The no-rows message of a run.
 inline const QString kNoRowsText =
@@ -74,6 +79,11 @@ public:
     RunOutcome Execute();
     // Both, as the run command does.
     RunOutcome RunReport(const QString& definitionFile, RunParameterSource& parameters);
+
+    // The abort command while the print engine builds pages: the engine is told to end the build
+    // (`terminate`; any failure there is ignored), RunMode goes off at once and the user is told.
+    // Does nothing while no build runs; returns whether it stopped one.
+    bool StopBuild(const std::function<void()>& terminate);
 
     const RunDefinition& definition() const { return definition_; }
     // The prepared query as the engine of the connected store would run it.

@@ -124,6 +124,11 @@ int RunOne(const RunnerOptions& options, const QString& file, const QStringList&
     if (prepared.status != RunStatus::Done) {
         if (!prepared.reason.isEmpty())
             messenger.error(prepared.reason);
+        // The data module's messages name OrvelPro; say which folder the tool was given.
+        if (prepared.status == RunStatus::DataFailed && !options.dataFolder.isEmpty())
+            messenger.error(
+                QStringLiteral("The data folder was %1")
+                    .arg(QDir::toNativeSeparators(QDir(options.dataFolder).absolutePath())));
         return ExitCodeOf(prepared.status);
     }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <stdexcept>
 
 #include "TestSupport.h"
 #include "app/ReportRun.h"
@@ -171,6 +172,29 @@ TEST_F(RunPipeline, AFailedQueryIsToldAndLoggedAndTheReportJoinsTheRecentOnes) {
         ReadFileBytes(QDir(home_.path()).filePath(QStringLiteral("errorlog.txt")));
     EXPECT_TRUE(log.contains("nosuchfield"));
     EXPECT_EQ(run_.recentReports().entries().size(), 1);
+}
+
+TEST_F(RunPipeline, StopBuildEndsARunningBuildOnceWithItsMessage) {
+    int terminated = 0;
+    EXPECT_FALSE(run_.StopBuild([&] { ++terminated; }));  // no build: nothing happens
+    EXPECT_EQ(terminated, 0);
+    EXPECT_TRUE(messages_.messages().empty());
+
+    assembly_.OnBeginDoc();
+    ASSERT_TRUE(assembly_.runMode());
+    // A failure while stopping is ignored.
+    EXPECT_TRUE(run_.StopBuild([&] {
+        ++terminated;
+        throw std::runtime_error("engine gone");
+    }));
+    EXPECT_EQ(terminated, 1);
+    EXPECT_FALSE(assembly_.runMode());
+    ASSERT_EQ(messages_.messages().size(), 1u);
+    EXPECT_EQ(messages_.messages()[0].caption, caption::kAttention);
+    EXPECT_EQ(messages_.messages()[0].icon, MessageIcon::Error);
+    EXPECT_EQ(messages_.messages()[0].text, kBuildStoppedText);
+    EXPECT_FALSE(run_.StopBuild([&] { ++terminated; }));
+    EXPECT_EQ(terminated, 1);
 }
 
 }  // namespace

@@ -364,6 +364,8 @@ TEST_F(RunnerEndToEnd, BadInputGetsItsExitCodeAndAClearMessage) {
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.message))) << c.what << "\n"
                                                                     << run.err.toStdString();
         EXPECT_EQ(QFileInfo::exists(ErrorLog()), c.logged) << c.what;
+        EXPECT_EQ(run.err.contains(QStringLiteral("The data folder was")), c.exitCode == 3)
+            << c.what;
     }
 }
 

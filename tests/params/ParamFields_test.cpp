@@ -276,14 +276,14 @@ TEST(ParamDialogModel, RunAndStore) {
 
 TEST(ReportParameters, OnTheFieldListModel) {
     FieldList list;
-    ASSERT_TRUE(list.build({0, 1}));
+    ASSERT_TRUE(list.BuildFieldList({0, 1}));
     FieldListParameters params(list);
     RecordingMessenger m;
     QString paramString = QStringLiteral("stored");
 
     // Select numdecl (358) in the decl group and add it, then datedecl.
     const auto addFrom = [&](int id) {
-        const std::optional<FieldLinkRef> link = list.findFieldLink(id);
+        const std::optional<FieldLinkRef> link = list.FindFieldLink(id);
         EXPECT_TRUE(link);
         list.selectLink(*link);
         return AddReportParameter(params, paramString, m);
@@ -297,7 +297,7 @@ TEST(ReportParameters, OnTheFieldListModel) {
     // Again: refused with the item's caption, blanks trimmed.
     EXPECT_FALSE(addFrom(358));
     ASSERT_EQ(m.messages().size(), 1u);
-    const QString caption = list.item(*list.findFieldLink(358)).caption.trimmed();
+    const QString caption = list.item(*list.FindFieldLink(358)).caption.trimmed();
     EXPECT_TRUE(caption.startsWith(QStringLiteral("Графа")));
     EXPECT_EQ(m.messages()[0].text, caption + "\r\nуже добавлена в параметры отчета !");
 
@@ -310,7 +310,7 @@ TEST(ReportParameters, OnTheFieldListModel) {
     EXPECT_EQ(m.messages().size(), 1u);
     EXPECT_FALSE(MoveReportParameter(list, 0, 5, paramString, m));
 
-    const int group = list.fieldPanelGroup(kParamsGroupTag);
+    const int group = list.FieldPanelGroup(kParamsGroupTag);
     list.selectLink({group, 1});
     EXPECT_EQ(params.selectedItemId(), 358);
     EXPECT_TRUE(RemoveReportParameter(params, paramString, m));
