@@ -156,9 +156,27 @@ int RunOne(const RunnerOptions& options, const QString& file, const QStringList&
     }
 
     const RunOutcome executed = run.Execute();
+    double outputSeconds = 0;
+    // The statistics line, also for a run that found no rows.
+    auto printStats = [&] {
+        if (!options.stats)
+            return;
+        const LevelRowCounts rows = run.CountLevelRows();
+        out(QStringLiteral("{\"rows\":{\"master\":%1,\"detail\":%2,\"subdetail\":%3},\"pages\":%4,"
+                           "\"sql\":%5,\"where\":%6,\"seconds\":{\"query\":%7,\"layout\":%8,"
+                           "\"output\":%9}}\n")
+                .arg(rows.master)
+                .arg(rows.detail)
+                .arg(rows.subDetail)
+                .arg(host.prepared() ? host.report().pageCount() : 0)
+                .arg(JsonString(d.sql), JsonString(d.where), Seconds(run.querySeconds()),
+                     Seconds(run.buildSeconds()), Seconds(outputSeconds)));
+    };
     if (executed.status != RunStatus::Done) {
         if (!executed.reason.isEmpty())
             messenger.error(executed.reason);
+        if (executed.status == RunStatus::NoRows)
+            printStats();
         return ExitCodeOf(executed.status);
     }
     if (!host.prepared()) {
@@ -177,20 +195,8 @@ int RunOne(const RunnerOptions& options, const QString& file, const QStringList&
             code = runnerexit::kRefused;
         }
     }
-    const double outputSeconds = timer.nsecsElapsed() / 1e9;
-
-    if (options.stats) {
-        const LevelRowCounts rows = run.CountLevelRows();
-        out(QStringLiteral("{\"rows\":{\"master\":%1,\"detail\":%2,\"subdetail\":%3},\"pages\":%4,"
-                           "\"sql\":%5,\"where\":%6,\"seconds\":{\"query\":%7,\"layout\":%8,"
-                           "\"output\":%9}}\n")
-                .arg(rows.master)
-                .arg(rows.detail)
-                .arg(rows.subDetail)
-                .arg(host.report().pageCount())
-                .arg(JsonString(d.sql), JsonString(d.where), Seconds(run.querySeconds()),
-                     Seconds(run.buildSeconds()), Seconds(outputSeconds)));
-    }
+    outputSeconds = timer.nsecsElapsed() / 1e9;
+    printStats();
     return code;
 }
 

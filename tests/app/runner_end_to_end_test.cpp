@@ -321,6 +321,20 @@ TEST_F(RunnerEndToEnd, AGivenConditionReplacesTheStoredParameters) {
         stats.value(QStringLiteral("rows")).toObject().value(QStringLiteral("master")).toInt(), 40);
 }
 
+TEST_F(RunnerEndToEnd, NoRowsStillGivesItsStatisticsAndWritesNothing) {
+    const QString pdf = Out(QStringLiteral("none.pdf"));
+    const ToolRun run = Run(Base() << QStringLiteral("--where") << QStringLiteral("decl.f6 < 0")
+                                   << QStringLiteral("--stats") << QStringLiteral("--out") << pdf
+                                   << QStringLiteral("Товары и платежи за неделю"));
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    const QJsonObject stats = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    EXPECT_EQ(
+        stats.value(QStringLiteral("rows")).toObject().value(QStringLiteral("master")).toInt(-1),
+        0);
+    EXPECT_EQ(stats.value(QStringLiteral("pages")).toInt(-1), 0);
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
 TEST_F(RunnerEndToEnd, BadInputGetsItsExitCodeAndAClearMessage) {
     QTemporaryDir lib;
     ASSERT_TRUE(lib.isValid());
