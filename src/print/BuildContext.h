@@ -23,7 +23,22 @@ struct BuildContext {
     QLocale locale;                             // month names and time format of that date
 
     const FieldCatalogue& fields() const { return catalogue ? *catalogue : LoadFieldCatalogue(); }
+
+    // The number the next cell's name tries; names are searched from here, not from 1, so a
+    // build stays linear in its cells.
+    mutable int nextCellNumber = 1;
 };
+
+// A memo with a fresh unique name ("Memo<n>") added to the band; valid until the band changes.
+inline Memo* CreateCell(Document& doc, Band& band, const BuildContext& ctx) {
+    QString name;
+    do {
+        name = QStringLiteral("Memo%1").arg(ctx.nextCellNumber++);
+    } while (doc.findMemo(name) || doc.findBand(name));
+    band.memos.emplace_back();
+    band.memos.back().name = name;
+    return &band.memos.back();
+}
 
 // Cell geometry shared by the builders, in report units.
 inline constexpr double kCellHeight = 18.89765;              // 0.5 cm

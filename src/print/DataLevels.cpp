@@ -33,8 +33,8 @@ int PrepareRowFrame(Document& doc, Band& band, const QString& name) {
 }
 
 void MakeCaptionCell(Document& doc, Band& band, const CatalogueEntry& entry,
-                     const ReportColumn& column, double left) {
-    Memo* m = doc.createMemo(band);
+                     const ReportColumn& column, double left, const BuildContext& ctx) {
+    Memo* m = CreateCell(doc, band, ctx);
     m->style = stylename::kCaption;
     m->left = left;
     m->top = 0;
@@ -59,7 +59,7 @@ struct DataCellOptions {
 void MakeDataCell(Document& doc, Band& band, const CatalogueEntry& entry,
                   const ReportColumn& column, double left, const DataCellOptions& options,
                   const BuildContext& ctx) {
-    Memo* m = doc.createMemo(band);
+    Memo* m = CreateCell(doc, band, ctx);
     m->style = stylename::kData;
     m->left = left;
     m->top = options.top;
@@ -172,7 +172,7 @@ bool BuildDataLevel(Document& doc, const std::vector<ReportColumn>& columns, boo
             return false;
         if (column.groupIndex >= 0)
             continue;  // printed in the group header
-        MakeCaptionCell(doc, *captions, *entry, column, x);
+        MakeCaptionCell(doc, *captions, *entry, column, x, ctx);
         MakeDataCell(doc, *data, *entry, column, x, options, ctx);
         WidenFrame(*data, frame, column.width);
         x += column.width;
@@ -197,7 +197,7 @@ bool BuildSubDetailLevel(Document& doc, const std::vector<ReportColumn>& columns
         const CatalogueEntry* entry = ctx.fields().find(column.id);
         if (!entry)
             return false;
-        MakeCaptionCell(doc, *captions, *entry, column, x);
+        MakeCaptionCell(doc, *captions, *entry, column, x, ctx);
         MakeDataCell(doc, *data, *entry, column, x, DataCellOptions{}, ctx);
         WidenFrame(*data, frame, column.width);
         x += column.width;
@@ -236,7 +236,7 @@ bool BuildGroupBands(Document& doc, const std::vector<ReportColumn>& masterColum
             header->condition.isEmpty() ? e : header->condition + QStringLiteral(" + ") + e;
         if (column.groupIndex == 0)
             left = 0;
-        Memo* m = doc.createMemo(*header);
+        Memo* m = CreateCell(doc, *header, ctx);
         m->style = stylename::kGroupHeader;
         m->tag = column.groupIndex;
         m->onAfterData = QStringLiteral("AfterDataRecalcPos");
@@ -273,7 +273,7 @@ bool BuildGroupBands(Document& doc, const std::vector<ReportColumn>& masterColum
         const CatalogueEntry* entry = ctx.fields().find(column.id);
         if (!entry)
             return false;
-        Memo* m = doc.createMemo(*footer);
+        Memo* m = CreateCell(doc, *footer, ctx);
         m->style = stylename::kGroupFooter;
         m->allowExpressions = true;
         m->vAlign = VAlign::Center;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "definitions/ReportPage.h"
 #include "support/Messenger.h"
 
 namespace orvel::print {
@@ -45,6 +44,32 @@ int ApplyPageValues(Document& doc, const XmlElement& root) {
     page.bottomMargin = ReadReal(root, "bottom", 10);
     const int width = PrintableWidth(page);
     return width > 0 ? width : kFallbackPortraitWidth;
+}
+
+PageAttributes PageAttributesOf(const ReportPage& page) {
+    PageAttributes a;
+    a.type = page.orientation() == Orientation::Landscape ? 1 : 0;
+    a.size = page.paperSize();
+    a.width = page.paperWidth();
+    a.height = page.paperHeight();
+    a.left = page.leftMargin;
+    a.right = page.rightMargin;
+    a.top = page.topMargin;
+    a.bottom = page.bottomMargin;
+    return a;
+}
+
+int ApplyPageSettings(Document& doc, const PageAttributes& v) {
+    ReportPage& page = doc.page;
+    page.setOrientation(v.type == 1 ? Orientation::Landscape : Orientation::Portrait);
+    page.setPaperWidth(v.width);
+    page.setPaperHeight(v.height);
+    page.setPaperSize(v.size);
+    page.leftMargin = v.left;
+    page.rightMargin = v.right;
+    page.topMargin = v.top;
+    page.bottomMargin = v.bottom;
+    return PrintableWidth(page);
 }
 
 int ApplyLandscapeA4(Document& doc) {

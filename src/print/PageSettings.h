@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "definitions/DefinitionXml.h"
+#include "definitions/ReportPage.h"
 #include "print/engine/Document.h"
 
 namespace orvel {
@@ -27,6 +28,13 @@ int PrintableWidth(const ReportPage& page);
 // top, bottom (each with its default when absent) and returns the printable width. A standard
 // paper code set after width and height replaces them; only 256 keeps a custom size.
 int ApplyPageValues(Document& doc, const XmlElement& root);
+
+// The page's values as a definition stores them (what the definition writer takes from "Page").
+PageAttributes PageAttributesOf(const ReportPage& page);
+
+// The values the page settings dialog accepted, applied in its order (orientation, width, height,
+// paper code, the four margins); returns the printable width.
+int ApplyPageSettings(Document& doc, const PageAttributes& values);
 
 // A4 landscape with 10 mm margins; returns the printable width (1046).
 int ApplyLandscapeA4(Document& doc);

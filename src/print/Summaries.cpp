@@ -40,8 +40,9 @@ const DisplayFormat kTwoDecimals{FormatKind::Numeric, QStringLiteral("%2.2n")};
 // The cell of a footer or summary: centred vertically, half a centimetre high, narrowed by the
 // theme's inset.
 Memo* MakeTotalCell(Document& doc, Band& band, const ReportColumn& column, double left, double top,
-                    const QString& style, int inset) {
-    Memo* m = doc.createMemo(band);
+                    const QString& style, const BuildContext& ctx) {
+    const int inset = CellInset(ctx.theme);
+    Memo* m = CreateCell(doc, band, ctx);
     m->style = style;
     m->allowExpressions = true;
     m->vAlign = VAlign::Center;
@@ -107,13 +108,12 @@ bool BuildLevelFooter(Document& doc, const std::vector<ReportColumn>& columns, b
                                                : QStringLiteral("DetailFooter"));
     if (!footer)
         return false;
-    const int inset = CellInset(ctx.theme);
     double x = 0;
     for (const ReportColumn& column : columns) {
         const CatalogueEntry* entry = ctx.fields().find(column.id);
         if (!entry)
             return false;
-        Memo* cell = MakeTotalCell(doc, *footer, column, 1 + x, 0, stylename::kGroupFooter, inset);
+        Memo* cell = MakeTotalCell(doc, *footer, column, 1 + x, 0, stylename::kGroupFooter, ctx);
         if ((column.footerKind & 0xFF) != 0)
             SetAggregateText(*cell, entry->fldname, subDetailLevel, false, column.footerKind,
                              entry->fldtype);
@@ -152,7 +152,6 @@ bool BuildReportSummary(Document& doc, const std::vector<ReportColumn>& masterCo
         }
     }
 
-    const int inset = CellInset(ctx.theme);
     double x = 0;
     double total = 0;
     bool used = false;
@@ -167,7 +166,7 @@ bool BuildReportSummary(Document& doc, const std::vector<ReportColumn>& masterCo
             continue;
         total += column.width;
         Memo* cell =
-            MakeTotalCell(doc, *summary, column, x, kSummaryCellTop, stylename::kSummary, inset);
+            MakeTotalCell(doc, *summary, column, x, kSummaryCellTop, stylename::kSummary, ctx);
         if (column.hasSummary()) {
             used = true;
             SetAggregateText(*cell, entry->fldname, false, true, column.footerKind, entry->fldtype);

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "print/Styles.h"
+#include "print/Summaries.h"
 
 namespace orvel::print {
 
@@ -25,6 +26,31 @@ QString CleanTitleText(const QString& text) {
 QString FormatTitleValues(const ReportTitles& t) {
     return QStringList{t.title, t.description, t.align, t.numbering, t.datePlacement}.join(
         QLatin1Char('|'));
+}
+
+bool TitleEditorAcceptsEnter(const QString& text) {
+    return text.count(QLatin1Char('\n')) < 1;
+}
+
+ReportTitles AcceptedTitles(const QString& title, const QString& description, int align,
+                            int numbering, int datePlacement) {
+    return ReportTitles{CleanTitleText(title), CleanTitleText(description), QString::number(align),
+                        QString::number(numbering), QString::number(datePlacement)};
+}
+
+FooterPreview TitlesFooterPreview(int numbering, int datePlacement, const QDateTime& now,
+                                  const QLocale& locale) {
+    FooterPreview p;
+    if (numbering == 0)
+        p.middle = QStringLiteral("1");
+    else if (numbering == 1)
+        p.middle = QStringLiteral("1 из 10");
+    if (datePlacement == 1) {
+        const QStringList lines = EndOfReportDateText(now, locale).split(QStringLiteral("\r\n"));
+        p.left = lines.value(0);
+        p.right = lines.value(1);
+    }
+    return p;
 }
 
 namespace {

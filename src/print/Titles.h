@@ -2,6 +2,9 @@
 
 // The report title, the description and the page footer texts put into the print document.
 
+#include <QDateTime>
+#include <QLocale>
+
 #include "definitions/ReportDefinition.h"
 #include "print/engine/Document.h"
 
@@ -28,7 +31,28 @@ QString CleanTitleText(const QString& text);
 // The five values as the definition's `title` stores them ("%s|%s|%s|%s|%s").
 QString FormatTitleValues(const ReportTitles& titles);
 
-// The title part 2..4 normalised as loading does: a number written back, anything else "0".
+// What the titles dialog needs besides its widgets.
+inline constexpr int kTitleMaxLength = 50;
+inline constexpr int kDescriptionMaxLength = 200;
+
+// The editors take no new line once their text has two lines or more.
+bool TitleEditorAcceptsEnter(const QString& text);
+
+// The five values the accepted dialog gives: both texts cleaned, the three choices as numbers.
+ReportTitles AcceptedTitles(const QString& title, const QString& description, int align,
+                            int numbering, int datePlacement);
+
+// The three panels of the dialog's footer preview (left, middle, right): "1" or "1 из 10" in the
+// middle by numbering; with date placement 1 the date ("dd mmm yyyy") on the left and the time on
+// the right, otherwise both empty.
+struct FooterPreview {
+    QString left, middle, right;
+};
+FooterPreview TitlesFooterPreview(int numbering, int datePlacement, const QDateTime& now,
+                                  const QLocale& locale = QLocale());
+
+// A number of a stored title (alignment, page numbering, date placement) as loading reads it:
+// the number written back, anything else "0".
 QString NormaliseTitleNumber(const QString& text);
 
 }  // namespace orvel::print

@@ -14,12 +14,11 @@ struct Built {
     MemoryDataSet master = OneRowMaster();
     MemoryDataSet detail{QStringList{"declid"}};
     PrintAssembly a;
-    explicit Built(const QString& text, const AppSettings& settings = {}, int theme = 0) {
+    explicit Built(const QString& text, const AppSettings& settings = {}) {
         a.settings = settings;
         a.styleSheet = CreateBasicStyleSheet();
         a.setLevelDataSets(&master, &detail, nullptr);
         EXPECT_TRUE(a.BuildPrintDocument(text));
-        (void)theme;
     }
     const Document& doc() const { return a.document(); }
 };
@@ -125,8 +124,7 @@ TEST(AssemblyLevels, GroupHeaderPositionsRestartAtIndexZero) {
 
 TEST(AssemblyLevels, GroupFooterCarriesGroupTotals) {
     Built b(Def(1, {Col(field::kF7_1, 70, 0, 0), Col(field::kF7, 120),
-                    Col(field::kF12, 60, 1, -1, 0, 0, 1)}),
-            {}, 0);
+                    Col(field::kF12, 60, 1, -1, 0, 0, 1)}));
     const Band* footer = b.doc().findBand("GroupFooter");
     EXPECT_TRUE(footer->visible);
     const auto memos = Cells(b.doc(), "GroupFooter");

@@ -132,6 +132,18 @@ TEST_F(ModuleRun, GoodsTotalsPerDeclarationMatchSql) {
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_NEAR(printed[i], expected[i][1].toDouble(), 0.005) << expected[i][0].toStdString();
 
+    // The sheet count of every printed declaration from its goods count (box 5).
+    const auto goodsCounts = Query(file_,
+                                   "SELECT f5 FROM decl d WHERE d.declid <= 6 AND EXISTS (SELECT 1 "
+                                   "FROM goods g WHERE g.declid = d.declid) ORDER BY d.declid");
+    QStringList printedSheets, expectedSheets;
+    for (const PreparedBand& b : r.bands)
+        if (r.bandName(b) == QLatin1String("MasterData"))
+            printedSheets << r.text(r.items[b.firstItem + b.itemCount - 1]).toString();
+    for (const QStringList& row : goodsCounts)
+        expectedSheets << QString::number(DeclarationSheets(row[0].toInt()));
+    EXPECT_EQ(printedSheets, expectedSheets);
+
     // The invoice totals of every goods line add up to the declaration's invoice total.
     double lineTotals = 0, expectedLines = 0;
     for (const PreparedBand& b : r.bands)

@@ -149,6 +149,26 @@ TEST(AssemblySummaries, DatePlacementElsewhereLeavesEndDateEmpty) {
     EXPECT_DOUBLE_EQ(doc.findMemo("mEReportDate")->width, 718.1107);
 }
 
+TEST(AssemblySummaries, DoubleFramedThemeNarrowsGroupAndSummaryCells) {
+    for (int theme : {3, 7, 6}) {
+        PrintAssembly a;
+        ReportDefinition d;
+        d.kind = reportkind::kGrouped;
+        d.style = StyleNumbers{theme, 0, 0};
+        d.master.columns = {Col(field::kF7_1, 70, 0, 0), Col(field::kF7, 100),
+                            Col(field::kF12, 80, 1, -1, 0, 1, 1)};
+        ASSERT_TRUE(a.BuildPrintDocument(DefinitionText(d)));
+        const double inset = theme == 6 ? 0 : 2;
+        EXPECT_DOUBLE_EQ(Cells(a.document(), "GroupHeader")[0]->width, 70 - inset);
+        EXPECT_DOUBLE_EQ(Cells(a.document(), "GroupFooter")[1]->width, 80 - inset);
+        EXPECT_DOUBLE_EQ(Cells(a.document(), "GroupFooter")[1]->left, 101);
+        EXPECT_DOUBLE_EQ(Cells(a.document(), "ReportSummary")[1]->width, 80 - inset);
+        EXPECT_DOUBLE_EQ(Cells(a.document(), "ReportSummary")[1]->left, 100);
+        // Data cells keep their column's width.
+        EXPECT_DOUBLE_EQ(Cells(a.document(), "MasterData")[1]->width, 80);
+    }
+}
+
 TEST(AssemblySummaries, BuiltDetailedReportHasFootersPerLevel) {
     PrintAssembly a;
     ASSERT_TRUE(a.BuildPrintDocument(

@@ -82,6 +82,22 @@ TEST(AssemblyTitles, DialogTextsAndStoredForm) {
     EXPECT_EQ(NormaliseTitleNumber("x"), "0");
 }
 
+TEST(AssemblyTitles, DialogRules) {
+    EXPECT_TRUE(TitleEditorAcceptsEnter("Ввоз"));
+    EXPECT_FALSE(TitleEditorAcceptsEnter("Ввоз\r\nза год"));
+    EXPECT_EQ(AcceptedTitles(" Ввоз | 2026 ", "|", 2, 1, 0),
+              Titles("Ввоз  2026", "", "2", "1", "0"));
+    const QDateTime now(QDate(2026, 12, 13), QTime(1, 2, 3));
+    const FooterPreview numbered = TitlesFooterPreview(1, 0, now, QLocale::c());
+    EXPECT_EQ(numbered.middle, "1 из 10");
+    EXPECT_TRUE(numbered.left.isEmpty() && numbered.right.isEmpty());
+    const FooterPreview dated = TitlesFooterPreview(0, 1, now, QLocale::c());
+    EXPECT_EQ(dated.left, "13 Dec 2026");
+    EXPECT_EQ(dated.middle, "1");
+    EXPECT_EQ(dated.right, "01:02:03");
+    EXPECT_TRUE(TitlesFooterPreview(2, 2, now, QLocale::c()).middle.isEmpty());
+}
+
 TEST(AssemblyTitles, StoredTitleDrivesTheBuild) {
     // Parts 3 to 5 are 2, 7 and 1: centred title, no page number, date on every page, none at
     // the end.

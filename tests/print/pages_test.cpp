@@ -75,6 +75,24 @@ TEST(Pages, PrintableWidth) {
               int(150.5 * 3.77953));
 }
 
+TEST(Pages, DialogValuesAndStoredForm) {
+    Document doc;
+    PageAttributes v;
+    v.type = 1;
+    v.size = 256;
+    v.width = 297;
+    v.height = 150;
+    v.left = 15;
+    v.right = 5;
+    EXPECT_EQ(ApplyPageSettings(doc, v), int((297 - 20) * 3.77953));
+    EXPECT_EQ(PageAttributesOf(doc.page), v);
+    // The stored form reads back to the same page.
+    Document again;
+    ApplyPageValues(again,
+                    Root(R"(type="1" size="256" width="297" height="150" left="15" right="5")"));
+    EXPECT_EQ(PageAttributesOf(again.page), v);
+}
+
 TEST(Pages, PropertiesPanelTexts) {
     Document doc;
     const auto rows = PageTexts(doc.page, QLocale(QLocale::Russian, QLocale::Russia));
