@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <map>
 #include <set>
 
 #include "TestSupport.h"
@@ -59,12 +60,10 @@ TEST(SampleLibrary, CoversTheKindsLevelsAndComputedColumnsABrokerUses) {
     const std::vector<SampleReport> reports = SampleReports();
     ASSERT_GE(reports.size(), 6u);
     std::set<int> kinds, detailTables, masterIds, detailIds;
-    std::set<int> frequencies;
     bool threeLevels = false, groupTotals = false;
     for (const SampleReport& r : reports) {
         const QString text = ReadDefinitionFile(FileOf(SampleLibraryFolder(), r));
         kinds.insert(ReadReportKind(text));
-        frequencies.insert(r.definition.freq);
         detailTables.insert(ReadLevelTableId(text, kDetailView));
         threeLevels |= ReadLevelTableId(text, kSubDetailView) > 0;
         for (const ReportColumn& c : r.definition.master.columns) {
@@ -81,7 +80,6 @@ TEST(SampleLibrary, CoversTheKindsLevelsAndComputedColumnsABrokerUses) {
         EXPECT_TRUE(detailTables.count(table)) << table;
     EXPECT_TRUE(threeLevels);
     EXPECT_TRUE(groupTotals);
-    EXPECT_EQ(frequencies.size(), 6u);
     // Sheets at level 1; goods name, packages, taxes, excise and VAT.
     EXPECT_TRUE(masterIds.count(388));
     for (int id : {495, 498, 546, 552, 572})
@@ -131,6 +129,14 @@ TEST(SampleLibrary, StoredParametersAskForADatePeriodOfTheDeclarationDate) {
             [](const QString&, const std::function<void(const QStringList&)>&) { return true; });
         const FilterCondition& date = dialog.editor().root.children.at(0).condition;
         EXPECT_TRUE(IsDatePeriodOperator(date.op));
+        // Scheduled as often as its period comes round: a daily look at the last seven days, the
+        // last week weekly, the last month monthly, the last year yearly.
+        static const std::map<int, int> frequencyOfPeriod = {{filter_op::Last7Days, 0},
+                                                             {filter_op::LastWeek, 1},
+                                                             {filter_op::LastMonth, 2},
+                                                             {filter_op::LastYear, 5}};
+        ASSERT_TRUE(frequencyOfPeriod.count(date.op)) << date.op;
+        EXPECT_EQ(r.definition.freq, frequencyOfPeriod.at(date.op));
         // The other parameters are offered empty: only the period restricts the run.
         const QString where = BuildWhereText(dialog.editor(), today);
         EXPECT_TRUE(where.contains(QStringLiteral("datedecl"))) << where.toStdString();

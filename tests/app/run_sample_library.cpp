@@ -231,14 +231,14 @@ std::vector<SampleReport> SampleReports() {
 
     // Three levels: declaration, goods, invoice lines (A4 landscape).
     reports.push_back(
-        {QStringLiteral("Товары и инвойсы за две недели"), [] {
+        {QStringLiteral("Товары и инвойсы за неделю"), [] {
              ReportDefinition d = Definition(
-                 reportkind::kDetailed, 4, QStringLiteral("Товары и строки инвойсов"),
-                 QStringLiteral("Декларации последних 14 дней: товары и строки инвойсов к ним"),
+                 reportkind::kDetailed, 1, QStringLiteral("Товары и строки инвойсов"),
+                 QStringLiteral("Декларации прошлой недели: товары и строки инвойсов к ним"),
                  Landscape(),
                  {Sorted(Col(kF7, 170)), Col(kDateDecl, 75, kCentre), Col(kSender, 300),
                   Col(kCurrency, 60, kCentre), Col(kInvoiceTotal, 140, kRight)},
-                 {kDateDecl, kSender}, {{0, filter_op::Last14Days}});
+                 {kDateDecl, kSender}, {{0, filter_op::LastWeek}});
              d.detail =
                  Level({Col(kGoodsName, 380), Col(kHsCode, 90, kCentre),
                         Col(kGoodsOrigin, 60, kCentre), Total(Col(kGoodsValue, 140, kRight))});
@@ -255,7 +255,7 @@ std::vector<SampleReport> SampleReports() {
     reports.push_back(
         {QStringLiteral("Товары по странам происхождения"),
          Definition(
-             reportkind::kGrouped, 3, QStringLiteral("Товары по странам происхождения"),
+             reportkind::kGrouped, 2, QStringLiteral("Товары по странам происхождения"),
              QStringLiteral("Товарные позиции прошлого месяца по странам происхождения: "
                             "вес нетто, стоимость, пошлины и налоги, акциз, НДС"),
              Landscape(),

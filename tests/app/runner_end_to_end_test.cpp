@@ -170,8 +170,8 @@ std::vector<SampleExpectation> Expectations() {
                                           "d.declid WHERE %P")}}},
         // A goods line prints with its invoice lines, so the goods totals are those of the goods
         // lines that have some.
-        {"Товары и инвойсы за две недели",
-         filter_op::Last14Days,
+        {"Товары и инвойсы за неделю",
+         filter_op::LastWeek,
          declCount,
          QStringLiteral("SELECT count(*) ") + goods,
          QStringLiteral("SELECT count(*) ") + invoices,
