@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <stdexcept>
 
@@ -12,6 +13,7 @@
 #include "data/DataModule.h"
 #include "data/FieldCatalogue.h"
 #include "data/QueryBuilder.h"
+#include "data/store/DeclarationStore.h"
 #include "definitions/DefinitionReader.h"
 #include "params/DatePeriod.h"
 #include "print/LevelDataSetAdapter.h"
@@ -172,6 +174,41 @@ TEST_F(RunPipeline, AFailedQueryIsToldAndLoggedAndTheReportJoinsTheRecentOnes) {
         ReadFileBytes(QDir(home_.path()).filePath(QStringLiteral("errorlog.txt")));
     EXPECT_TRUE(log.contains("nosuchfield"));
     EXPECT_EQ(run_.recentReports().entries().size(), 1);
+}
+
+TEST_F(RunPipeline, DataHeldWhileTheParametersAreAskedIsAFailureNotAnEmptyResult) {
+    // OrvelPro takes the database while the dialog is open: the fetch's data check says so, and
+    // the run ends as failed data rather than with the no-rows message.
+    const QString folder = CopyOfRunDemoFolder();
+    dm_.connection().setDataFolderOverride(folder);
+    struct HoldingDialog : RunParameterSource {
+        QString file;
+        QProcess holder;
+        Result RunParameterDialog(const std::vector<int>&, const QString&,
+                                  QString& where) override {
+            holder.start(QStringLiteral("sqlite3"), {file});
+            if (holder.waitForStarted(10000)) {
+                holder.write("BEGIN EXCLUSIVE;\nSELECT 'locked';\n");
+                while (!holder.readAllStandardOutput().contains("locked") &&
+                       holder.waitForReadyRead(10000)) {
+                }
+            }
+            where = QStringLiteral("WHERE decl.declid > 0");
+            return Result::Confirmed;
+        }
+        ~HoldingDialog() override {
+            holder.write("COMMIT;\n.quit\n");
+            holder.closeWriteChannel();
+            holder.waitForFinished(10000);
+        }
+    } dialog;
+    dialog.file = QDir(folder).filePath(kSqliteDatabaseFileName);
+
+    const RunOutcome outcome = run_.RunReport(Sample(kRegister), dialog);
+    ASSERT_EQ(dialog.holder.state(), QProcess::Running) << "sqlite3 is needed to hold the file";
+    EXPECT_EQ(outcome.status, RunStatus::DataFailed);
+    EXPECT_EQ(messages_.texts(), QStringList{datamessage::kOrvelProRunning});
+    EXPECT_EQ(run_.recentReports().entries(), QStringList{kRegister + QStringLiteral(".xml")});
 }
 
 TEST_F(RunPipeline, StopBuildEndsARunningBuildOnceWithItsMessage) {
