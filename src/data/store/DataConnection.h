@@ -16,6 +16,10 @@ public:
     // True when the data folder exists.
     bool ConnectData();
 
+    // A data folder given by the caller (the command-line runner's --data) in place of OrvelPro's
+    // "UserData"; empty goes back to OrvelPro's value.
+    void setDataFolderOverride(const QString& folder) { folderOverride_ = folder; }
+
     // 0 readable, 1 held by another program (OrvelPro at work), 2 unreadable. A failure message
     // (also the one of the held state) is written to the error log and kept.
     int ProbeData();
@@ -27,6 +31,7 @@ public:
     QString lastProbeMessage() const { return probeMessage_; }
 
 private:
+    QString folderOverride_;
     QString dataFolder_;
     QString commonFolder_;
     QString probeMessage_;

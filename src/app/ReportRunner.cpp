@@ -1,0 +1,267 @@
+#include "ReportRunner.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include "app/ReportRun.h"
+#include "app/ReportSchedule.h"
+#include "data/DataModule.h"
+#include "data/FieldCatalogue.h"
+#include "data/QueryBuilder.h"
+#include "definitions/ReportLibrary.h"
+#include "params/DatePeriod.h"
+#include "print/LevelDataSetAdapter.h"
+#include "print/PreparingHost.h"
+#include "print/Styles.h"
+#include "print/engine/Output.h"
+#include "print/export/PageExport.h"
+#include "print/export/PreparedPageSource.h"
+#include "print/export/SheetNames.h"
+#include "support/AppSettings.h"
+#include "support/Messenger.h"
+#include "support/ProgramPaths.h"
+
+namespace orvel {
+
+namespace {
+
+// A JSON string literal with its quotes.
+QString JsonString(const QString& text) {
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+QString Seconds(double s) {
+    return QString::number(s, 'f', 3);
+}
+
+int ExitCodeOf(RunStatus status) {
+    switch (status) {
+        case RunStatus::Done:
+            return runnerexit::kDone;
+        case RunStatus::NoRows:
+            return runnerexit::kNoRows;
+        case RunStatus::Refused:
+            return runnerexit::kRefused;
+        case RunStatus::DataFailed:
+        case RunStatus::BuildFailed:
+            return runnerexit::kDataFailed;
+    }
+    return runnerexit::kDataFailed;
+}
+
+// The worse of two exit codes of a scheduled series: failures over refusals over no rows.
+int Worse(int a, int b) {
+    return std::max(a, b);
+}
+
+bool WriteTextFile(const QString& path, const QString& text, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool WriteOutput(const print::PreparedReport& report, const QString& path, const QString& sheetName,
+                 QString* error) {
+    switch (OutputFormatOf(path)) {
+        case OutputFormat::Pdf:
+            return print::WritePdf(report, path, error);
+        case OutputFormat::Text:
+            return WriteTextFile(path, print::DumpText(report), error);
+        case OutputFormat::Xls:
+        case OutputFormat::Xlsx: {
+            const sheet::PreparedPageSource pages(report);
+            return sheet::ExportPagesToFile(pages, path, sheet::UniqueSheetName(sheetName, {}),
+                                            error);
+        }
+        case OutputFormat::Unknown:
+            break;
+    }
+    *error = QStringLiteral("unknown output format");
+    return false;
+}
+
+// One report from its file to its outputs.
+int RunOne(const RunnerOptions& options, const QString& file, const QStringList& outputs,
+           Messenger& messenger, const RunnerOutput& out) {
+    Tdm dm(messenger);
+    if (!options.dataFolder.isEmpty())
+        dm.connection().setDataFolderOverride(QDir(options.dataFolder).absolutePath());
+
+    print::PreparingHost host;
+    print::PrintAssembly assembly(&host);
+    host.attach(&assembly);
+    assembly.styleSheet = print::CreateBasicStyleSheet();
+    assembly.settings = LoadAppSettings();
+    print::ModuleDataSets levels(dm.master(), dm.detail(), dm.subDetail());
+    levels.bind(assembly);
+
+    ReportRun run(dm, assembly, messenger);
+    // The fields, their defaults and the stored string, confirmed as the dialog would; the
+    // declaration types are read from the store connected by the run's data check.
+    StoredParameters stored(messenger, LoadFieldCatalogue(), assembly.settings.paramValue,
+                            [&dm](const QString& sql, const auto& row) {
+                                DeclarationStore* store = dm.store();
+                                return store && StoreParamQuery(*store)(sql, row);
+                            });
+    GivenCondition given(messenger, options.where);
+    RunParameterSource& parameters =
+        options.hasWhere ? static_cast<RunParameterSource&>(given) : stored;
+
+    const RunOutcome prepared = run.Prepare(file, parameters);
+    if (prepared.status != RunStatus::Done) {
+        if (!prepared.reason.isEmpty())
+            messenger.error(prepared.reason);
+        // The data module's messages name OrvelPro; say which folder the tool was given.
+        if (prepared.status == RunStatus::DataFailed && !options.dataFolder.isEmpty())
+            messenger.error(
+                QStringLiteral("The data folder was %1")
+                    .arg(QDir::toNativeSeparators(QDir(options.dataFolder).absolutePath())));
+        return ExitCodeOf(prepared.status);
+    }
+
+    const RunDefinition& d = run.definition();
+    const SqlTranslation engine = run.EngineSql();
+    if (!engine.ok && options.hasWhere) {
+        // Only the given condition's fault is bad input; a stored query that the engine refuses
+        // fails as a query (logged).
+        const QString withoutCondition =
+            ComposeReportSql(d.storedSql, QString(), BuildOrderByOf(d.masterColumns));
+        if (dm.store() && TranslateSql(withoutCondition, dm.store()->schema()).ok) {
+            messenger.error(
+                QStringLiteral("The condition of --where is refused: %1").arg(engine.error));
+            return runnerexit::kRefused;
+        }
+    }
+    if (options.printSql) {
+        if (!engine.ok) {
+            out(d.sql + QStringLiteral("\n"));
+            messenger.error(QStringLiteral("The query cannot be translated: %1").arg(engine.error));
+            return runnerexit::kDataFailed;
+        }
+        out(d.sql + QStringLiteral("\n\n") + engine.sql + QStringLiteral("\n"));
+        return runnerexit::kDone;
+    }
+
+    const RunOutcome executed = run.Execute();
+    double outputSeconds = 0;
+    // The statistics line, also for a run that found no rows.
+    auto printStats = [&] {
+        if (!options.stats)
+            return;
+        const LevelRowCounts rows = run.CountLevelRows();
+        out(QStringLiteral("{\"rows\":{\"master\":%1,\"detail\":%2,\"subdetail\":%3},\"pages\":%4,"
+                           "\"sql\":%5,\"where\":%6,\"seconds\":{\"query\":%7,\"layout\":%8,"
+                           "\"output\":%9}}\n")
+                .arg(rows.master)
+                .arg(rows.detail)
+                .arg(rows.subDetail)
+                .arg(host.prepared() ? host.report().pageCount() : 0)
+                .arg(JsonString(d.sql), JsonString(d.where), Seconds(run.querySeconds()),
+                     Seconds(run.buildSeconds()), Seconds(outputSeconds)));
+    };
+    if (executed.status != RunStatus::Done) {
+        if (!executed.reason.isEmpty())
+            messenger.error(executed.reason);
+        if (executed.status == RunStatus::NoRows)
+            printStats();
+        return ExitCodeOf(executed.status);
+    }
+    if (!host.prepared()) {
+        messenger.error(QStringLiteral("The pages of the report could not be laid out: %1")
+                            .arg(host.errors().join(QStringLiteral("; "))));
+        return runnerexit::kDataFailed;
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    int code = runnerexit::kDone;
+    for (const QString& path : outputs) {
+        QString error;
+        if (!WriteOutput(host.report(), path, ReportCaption(file), &error)) {
+            messenger.error(QStringLiteral("Cannot write %1: %2").arg(path, error));
+            code = runnerexit::kRefused;
+        }
+    }
+    outputSeconds = timer.nsecsElapsed() / 1e9;
+    printStats();
+    return code;
+}
+
+}  // namespace
+
+QString RunnerLibraryFolder(const RunnerOptions& options) {
+    if (!options.libraryFolder.isEmpty())
+        return QDir(options.libraryFolder).absolutePath() + QLatin1Char('/');
+    return QDir(ProgramFolder()).filePath(QStringLiteral("Reports")) + QLatin1Char('/');
+}
+
+QString ResolveRunnerReport(const RunnerOptions& options) {
+    const QFileInfo given(options.report);
+    if (given.isFile())
+        return given.absoluteFilePath();
+    return ResolveReportFile(RunnerLibraryFolder(options), ReportCaption(options.report));
+}
+
+int RunReportCommand(const RunnerOptions& options, Messenger& messenger, const RunnerOutput& out) {
+    // The date periods of the parameters count from this day.
+    const QDate today = options.today.isValid() ? options.today
+                        : options.due           ? options.dueDay
+                                                : QDate();
+    ScopedFilterToday clock(today);
+
+    if (!options.due) {
+        const QString file = ResolveRunnerReport(options);
+        if (file.isEmpty()) {
+            messenger.error(
+                QStringLiteral("No such report: \"%1\" is neither a file nor a report "
+                               "of the library %2")
+                    .arg(options.report, QDir::toNativeSeparators(RunnerLibraryFolder(options))));
+            return runnerexit::kRefused;
+        }
+        return RunOne(options, file, options.outputs, messenger, out);
+    }
+
+    const QString library = RunnerLibraryFolder(options);
+    if (!QFileInfo(library).isDir()) {
+        messenger.error(QStringLiteral("No report library at %1").arg(library));
+        return runnerexit::kRefused;
+    }
+    if (!QDir().mkpath(options.outDir)) {
+        messenger.error(QStringLiteral("Cannot create the folder %1").arg(options.outDir));
+        return runnerexit::kRefused;
+    }
+    const QStringList due = DueReportFiles(library, options.dueDay);
+    if (due.isEmpty()) {
+        messenger.information(QStringLiteral("No report of %1 is due on %2.")
+                                  .arg(library, options.dueDay.toString(Qt::ISODate)));
+        return runnerexit::kDone;
+    }
+    int code = runnerexit::kDone;
+    for (const QString& file : due) {
+        const QString target =
+            QDir(options.outDir).filePath(ScheduledOutputName(file, options.dueDay));
+        const int one = RunOne(options, file, {target}, messenger, out);
+        if (one == runnerexit::kDone)
+            messenger.information(QStringLiteral("%1: %2").arg(ReportCaption(file), target));
+        else
+            messenger.information(
+                QStringLiteral("%1: exit code %2").arg(ReportCaption(file)).arg(one));
+        code = Worse(code, one);
+    }
+    return code;
+}
+
+}  // namespace orvel
