@@ -237,9 +237,9 @@ TEST(EngineOutput, WindowsFontNamesMeasureWithMetricCompatibleFonts) {
         const char* windows;
         const char* installed;
     };
-    for (const Case& c :
-         {Case{"Arial", "Liberation Sans"}, Case{"Times New Roman", "Liberation Serif"},
-          Case{"Calibri", "Carlito"}, Case{"Cambria", "Caladea"}, Case{"Tahoma", "DejaVu Sans"}}) {
+    for (const Case& c : {Case{"Arial", "Liberation Sans"},
+                          Case{"Times New Roman", "Liberation Serif"}, Case{"Calibri", "Carlito"},
+                          Case{"Cambria", "Liberation Serif"}, Case{"Tahoma", "DejaVu Sans"}}) {
         FontSpec spec;
         spec.name = c.windows;
         EXPECT_EQ(QFontInfo(MakeFont(spec)).family(), c.installed) << c.windows;

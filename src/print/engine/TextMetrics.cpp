@@ -18,7 +18,9 @@ void InstallFontSubstitutions() {
             {"Times", "Liberation Serif"},
             {"Courier New", "Liberation Mono"},
             {"Calibri", "Carlito"},
-            {"Cambria", "Caladea"},
+            // Caladea matches Cambria's widths but has no Cyrillic letters: Russian text would
+            // fall back glyph by glyph to another face, so a serif with both alphabets stands in.
+            {"Cambria", "Liberation Serif"},
             {"Tahoma", "DejaVu Sans"},
             {"Verdana", "DejaVu Sans"},
             {"MS Reference Sans Serif", "DejaVu Sans"},
