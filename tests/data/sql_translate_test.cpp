@@ -239,6 +239,9 @@ std::vector<Case> Cases() {
          QStringLiteral("SELECT declid FROM decl WHERE declid IN (SELECT declid FROM atzpage) AND "
                         "NOT EXISTS (SELECT id FROM f2 WHERE f2.declid = decl.declid) AND f5 < "
                         "(SELECT COUNT(*) FROM goods g WHERE g.declid = decl.declid) + 1")},
+        // Two signs stay apart: "--" would make the engine read the rest as a comment.
+        {QStringLiteral("SELECT declid FROM decl WHERE declid > - -1 AND declid < 3"),
+         QStringLiteral("SELECT declid FROM decl WHERE declid > - -1 AND declid < 3")},
         // A select of everything, and one statement ended by ";".
         {QStringLiteral("SELECT * FROM f1821 WHERE declid = 3;"),
          QStringLiteral("SELECT recid, declid, \"case\", code, name FROM f1821 WHERE declid = 3")},
