@@ -102,6 +102,19 @@ TEST(StoreProbe, UnreadableForMissingDamagedOrForeignFiles) {
     EXPECT_FALSE(QFile::exists(DbFile(emptyFolder)));
 }
 
+TEST(StoreProbe, AFolderNamedLikeAnEngineUriIsReadAsAPath) {
+    // Given relatively, "file:..." would reach the engine as a URI naming another file and VFS.
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("file:elsewhere?vfs=nosuch&x=");
+    ASSERT_TRUE(QDir(dir.path()).mkpath(name));
+    ASSERT_TRUE(QFile::copy(test::SharedDemoFile(), DbFile(QDir(dir.path()).filePath(name))));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const ProbeOutcome p = OpenDeclarationStore(name)->probe();
+    QDir::setCurrent(before);
+    EXPECT_EQ(p.result, ProbeResult::Readable) << p.message.toStdString();
+}
+
 // The probe of a folder as another user sees it, through the tool's --probe; -1 when it cannot
 // be run as that user.
 int ProbeAsNobody(const QString& folder, QString* output) {

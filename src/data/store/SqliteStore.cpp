@@ -138,8 +138,10 @@ SqliteDeclarationStore::OpenResult SqliteDeclarationStore::ensureOpen() {
     if (!info.isFile())
         return {StoreStatus::Failed, QStringLiteral("\"%1\" is not a file").arg(file_)};
 
-    // Read only, never created; no URI parameters can be slipped in through the path.
-    const int rc = sqlite3_open_v2(QFile::encodeName(file_).constData(), &db_,
+    // Read only, never created. The engine may be built to read names beginning with "file:" as
+    // URIs with parameters (vfs, mode, nolock, ...); an absolute path never begins so, so nothing
+    // in a folder's name can change how the file is opened.
+    const int rc = sqlite3_open_v2(QFile::encodeName(info.absoluteFilePath()).constData(), &db_,
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QStringLiteral("Cannot open \"%1\": %2").arg(file_, ErrorText(db_));
