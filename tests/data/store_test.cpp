@@ -237,6 +237,7 @@ TEST(StoreGuard, RefusesEveryWriteAndLeavesTheFileUnchanged) {
         QStringLiteral("SELECT 1;\n-- a comment\nUPDATE decl SET f5 = 0"),
         QStringLiteral("WITH d AS (SELECT 1) DELETE FROM goods"),
         QStringLiteral("SELECT load_extension('/tmp/x.so')"),
+        QStringLiteral("SELECT fts3_tokenizer('simple')"),
         QStringLiteral(""),
         QStringLiteral("   -- nothing but a comment"),
     };

@@ -73,6 +73,22 @@ void Bind(sqlite3_stmt* stmt, int index, const QVariant& v) {
     }
 }
 
+bool IsReportFunction(const char* name) {
+    static const char* const allowed[] = {
+        "count",   "sum",      "total",     "avg",    "min",          "max",
+        "lower",   "upper",    "trim",      "ltrim",  "rtrim",        "length",
+        "abs",     "round",    "coalesce",  "ifnull", "date",         "datetime",
+        "like",    "substr",   "instr",     "nullif", "typeof",       "iif",
+        "replace", "strftime", "julianday", "time",   "group_concat", "printf",
+    };
+    if (!name)
+        return false;
+    for (const char* a : allowed)
+        if (qstricmp(name, a) == 0)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 SqliteDeclarationStore::SqliteDeclarationStore(const QString& databaseFile, int busyTimeoutMs)
@@ -108,14 +124,17 @@ StoreStatus SqliteDeclarationStore::classify(int code) const {
     return StoreStatus::Failed;
 }
 
-int SqliteDeclarationStore::authorize(void* self, int action, const char*, const char*, const char*,
-                                      const char*) {
+int SqliteDeclarationStore::authorize(void* self, int action, const char*, const char* name,
+                                      const char*, const char*) {
     switch (action) {
         case SQLITE_SELECT:
         case SQLITE_READ:
-        case SQLITE_FUNCTION:
         case SQLITE_RECURSIVE:
             return SQLITE_OK;
+        case SQLITE_FUNCTION:
+            // Only the functions the dialect's texts use. The engine's build may carry others that
+            // are no business of a report (fts3_tokenizer hands out and takes raw pointers).
+            return IsReportFunction(name) ? SQLITE_OK : SQLITE_DENY;
         case SQLITE_PRAGMA:
             return static_cast<SqliteDeclarationStore*>(self)->internal_ ? SQLITE_OK : SQLITE_DENY;
         default:
