@@ -352,6 +352,7 @@ TEST(SqlTranslate, RefusesWithPositionAndToken) {
         {"SELECT frobnicate(declid) FROM decl", 7, "frobnicate(declid)"},
         {"SELECT declid FROM decl ORDER BY 3", 33, "3"},
         {"SELECT declid FROM decl WHERE declid = ?", 39, "?"},
+        {"SELECT declid FROM decl WHERE declid = \u0663", 39, "\u0663"},  // an Arabic-Indic 3
         {"SELECT declid FROM decl WHERE f5 NOT 3", 33, "NOT"},
         {"SELECT declid FROM decl WHERE datedecl + 1 > f5", 30, "datedecl + 1"},
         {"SELECT declid FROM decl WHERE typeid IN ()", 41, ")"},
