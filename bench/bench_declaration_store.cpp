@@ -90,6 +90,12 @@ qint64 RunShell(QString* error) {
         out += p.readAllStandardOutput();
     }
     out += p.readAllStandardOutput();
+    // A failed shell run (no such function, a locked file) must not pass for a fast one.
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *error = QStringLiteral("sqlite3 failed: %1")
+                     .arg(QString::fromUtf8(p.readAllStandardError()).trimmed());
+        return 0;
+    }
     return out.count('\n');
 }
 
@@ -177,6 +183,11 @@ void PrintComparison() {
     const qint64 shellMs = median([&] { shellRows = RunShell(&error); });
     if (!error.isEmpty()) {
         std::printf("comparison not made: %s\n", qPrintable(error));
+        return;
+    }
+    if (storeRows != shellRows) {
+        std::printf("comparison not made: the store read %lld rows, the shell %lld\n",
+                    static_cast<long long>(storeRows), static_cast<long long>(shellRows));
         return;
     }
     std::printf(

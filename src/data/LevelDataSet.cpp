@@ -103,6 +103,10 @@ bool LevelDataSet::openTable(DeclarationStore* store, const QString& table,
         }
     }
     if (master) {
+        if (masterFields.isEmpty()) {
+            error_ = QStringLiteral("No master fields to link table %1 by").arg(table);
+            return false;
+        }
         if (masterFields.size() > indexFields.size()) {
             error_ = QStringLiteral("More master fields than index fields in table %1").arg(table);
             return false;

@@ -148,6 +148,7 @@ TEST(LevelDataSet, TableLevelRefusesUnknownTablesAndKeys) {
     EXPECT_FALSE(detail.openTable(store.get(), "fb", {"declid", "number"}, &master, {"declid"}));
     EXPECT_FALSE(detail.openTable(store.get(), "goods", {"declid", "number"}, &master,
                                   {"declid", "number"}));  // the master has no line number
+    EXPECT_FALSE(detail.openTable(store.get(), "goods", {}, &master, {}));  // linked by nothing
     EXPECT_FALSE(detail.isOpen());
 }
 

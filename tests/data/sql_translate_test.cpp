@@ -239,6 +239,9 @@ std::vector<Case> Cases() {
          QStringLiteral("SELECT declid FROM decl WHERE declid IN (SELECT declid FROM atzpage) AND "
                         "NOT EXISTS (SELECT id FROM f2 WHERE f2.declid = decl.declid) AND f5 < "
                         "(SELECT COUNT(*) FROM goods g WHERE g.declid = decl.declid) + 1")},
+        // Two signs stay apart: "--" would make the engine read the rest as a comment.
+        {QStringLiteral("SELECT declid FROM decl WHERE declid > - -1 AND declid < 3"),
+         QStringLiteral("SELECT declid FROM decl WHERE declid > - -1 AND declid < 3")},
         // A select of everything, and one statement ended by ";".
         {QStringLiteral("SELECT * FROM f1821 WHERE declid = 3;"),
          QStringLiteral("SELECT recid, declid, \"case\", code, name FROM f1821 WHERE declid = 3")},
@@ -349,6 +352,7 @@ TEST(SqlTranslate, RefusesWithPositionAndToken) {
         {"SELECT frobnicate(declid) FROM decl", 7, "frobnicate(declid)"},
         {"SELECT declid FROM decl ORDER BY 3", 33, "3"},
         {"SELECT declid FROM decl WHERE declid = ?", 39, "?"},
+        {"SELECT declid FROM decl WHERE declid = \u0663", 39, "\u0663"},  // an Arabic-Indic 3
         {"SELECT declid FROM decl WHERE f5 NOT 3", 33, "NOT"},
         {"SELECT declid FROM decl WHERE datedecl + 1 > f5", 30, "datedecl + 1"},
         {"SELECT declid FROM decl WHERE typeid IN ()", 41, ")"},

@@ -102,6 +102,19 @@ TEST(StoreProbe, UnreadableForMissingDamagedOrForeignFiles) {
     EXPECT_FALSE(QFile::exists(DbFile(emptyFolder)));
 }
 
+TEST(StoreProbe, AFolderNamedLikeAnEngineUriIsReadAsAPath) {
+    // Given relatively, "file:..." would reach the engine as a URI naming another file and VFS.
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("file:elsewhere?vfs=nosuch&x=");
+    ASSERT_TRUE(QDir(dir.path()).mkpath(name));
+    ASSERT_TRUE(QFile::copy(test::SharedDemoFile(), DbFile(QDir(dir.path()).filePath(name))));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const ProbeOutcome p = OpenDeclarationStore(name)->probe();
+    QDir::setCurrent(before);
+    EXPECT_EQ(p.result, ProbeResult::Readable) << p.message.toStdString();
+}
+
 // The probe of a folder as another user sees it, through the tool's --probe; -1 when it cannot
 // be run as that user.
 int ProbeAsNobody(const QString& folder, QString* output) {
@@ -224,6 +237,7 @@ TEST(StoreGuard, RefusesEveryWriteAndLeavesTheFileUnchanged) {
         QStringLiteral("SELECT 1;\n-- a comment\nUPDATE decl SET f5 = 0"),
         QStringLiteral("WITH d AS (SELECT 1) DELETE FROM goods"),
         QStringLiteral("SELECT load_extension('/tmp/x.so')"),
+        QStringLiteral("SELECT fts3_tokenizer('simple')"),
         QStringLiteral(""),
         QStringLiteral("   -- nothing but a comment"),
     };

@@ -57,6 +57,11 @@ bool IsNamePart(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
+// Numbers are written in ASCII digits; other scripts' digits would reach the engine unread.
+bool IsDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
 }  // namespace
 
 TokenizeResult Tokenize(const QString& text) {
@@ -147,21 +152,21 @@ TokenizeResult Tokenize(const QString& text) {
             t.kind = TokenKind::String;
             t.text = value;
             i = j;
-        } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && text[i + 1].isDigit())) {
+        } else if (IsDigit(c) || (c == QLatin1Char('.') && i + 1 < n && IsDigit(text[i + 1]))) {
             int j = i;
-            while (j < n && text[j].isDigit())
+            while (j < n && IsDigit(text[j]))
                 ++j;
             if (j < n && text[j] == QLatin1Char('.')) {
                 ++j;
-                while (j < n && text[j].isDigit())
+                while (j < n && IsDigit(text[j]))
                     ++j;
             }
             if (j < n && (text[j] == QLatin1Char('e') || text[j] == QLatin1Char('E'))) {
                 int k = j + 1;
                 if (k < n && (text[k] == QLatin1Char('+') || text[k] == QLatin1Char('-')))
                     ++k;
-                if (k < n && text[k].isDigit()) {
-                    while (k < n && text[k].isDigit())
+                if (k < n && IsDigit(text[k])) {
+                    while (k < n && IsDigit(text[k]))
                         ++k;
                     j = k;
                 }

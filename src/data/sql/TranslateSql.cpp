@@ -452,7 +452,15 @@ private:
                     fail(
                         QStringLiteral("A sign does not apply to a %1").arg(ColumnTypeName(p.type)),
                         e);
-                return {e.text + Wrap(p, kUnary), p.type, kUnary, {}};
+                // "- -1" must not print as "--1", which the engine reads as a comment.
+                const QString operand = Wrap(p, kUnary);
+                return {
+                    e.text +
+                        (operand.startsWith(QLatin1Char('-')) ? QStringLiteral(" ") : QString()) +
+                        operand,
+                    p.type,
+                    kUnary,
+                    {}};
             }
             case Expr::Kind::Binary:
                 return printBinary(e, scope, clause);

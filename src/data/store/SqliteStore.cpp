@@ -73,6 +73,22 @@ void Bind(sqlite3_stmt* stmt, int index, const QVariant& v) {
     }
 }
 
+bool IsReportFunction(const char* name) {
+    static const char* const allowed[] = {
+        "count",   "sum",      "total",     "avg",    "min",          "max",
+        "lower",   "upper",    "trim",      "ltrim",  "rtrim",        "length",
+        "abs",     "round",    "coalesce",  "ifnull", "date",         "datetime",
+        "like",    "substr",   "instr",     "nullif", "typeof",       "iif",
+        "replace", "strftime", "julianday", "time",   "group_concat", "printf",
+    };
+    if (!name)
+        return false;
+    for (const char* a : allowed)
+        if (qstricmp(name, a) == 0)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 SqliteDeclarationStore::SqliteDeclarationStore(const QString& databaseFile, int busyTimeoutMs)
@@ -108,14 +124,17 @@ StoreStatus SqliteDeclarationStore::classify(int code) const {
     return StoreStatus::Failed;
 }
 
-int SqliteDeclarationStore::authorize(void* self, int action, const char*, const char*, const char*,
-                                      const char*) {
+int SqliteDeclarationStore::authorize(void* self, int action, const char*, const char* name,
+                                      const char*, const char*) {
     switch (action) {
         case SQLITE_SELECT:
         case SQLITE_READ:
-        case SQLITE_FUNCTION:
         case SQLITE_RECURSIVE:
             return SQLITE_OK;
+        case SQLITE_FUNCTION:
+            // Only the functions the dialect's texts use. The engine's build may carry others that
+            // are no business of a report (fts3_tokenizer hands out and takes raw pointers).
+            return IsReportFunction(name) ? SQLITE_OK : SQLITE_DENY;
         case SQLITE_PRAGMA:
             return static_cast<SqliteDeclarationStore*>(self)->internal_ ? SQLITE_OK : SQLITE_DENY;
         default:
@@ -138,8 +157,10 @@ SqliteDeclarationStore::OpenResult SqliteDeclarationStore::ensureOpen() {
     if (!info.isFile())
         return {StoreStatus::Failed, QStringLiteral("\"%1\" is not a file").arg(file_)};
 
-    // Read only, never created; no URI parameters can be slipped in through the path.
-    const int rc = sqlite3_open_v2(QFile::encodeName(file_).constData(), &db_,
+    // Read only, never created. The engine may be built to read names beginning with "file:" as
+    // URIs with parameters (vfs, mode, nolock, ...); an absolute path never begins so, so nothing
+    // in a folder's name can change how the file is opened.
+    const int rc = sqlite3_open_v2(QFile::encodeName(info.absoluteFilePath()).constData(), &db_,
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QStringLiteral("Cannot open \"%1\": %2").arg(file_, ErrorText(db_));

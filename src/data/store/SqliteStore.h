@@ -12,8 +12,9 @@ namespace orvel {
 
 // The SQLite engine: one database file opened read-only. Every statement is checked before it
 // runs: one statement only (no tail), read-only as the engine judges it, and allowed by an
-// authorizer that admits reading and nothing else (no ATTACH, PRAGMA, transactions). The
-// connection also has query_only set, extensions off and no room for attached databases.
+// authorizer that admits reading and the report functions and nothing else (no ATTACH, PRAGMA,
+// transactions, engine-specific functions). The connection also has query_only set, extensions
+// off and no room for attached databases.
 class SqliteDeclarationStore final : public DeclarationStore {
 public:
     // busyTimeoutMs: how long a read waits for a writer's lock before the store reports Held.
