@@ -56,6 +56,8 @@ private:
     std::vector<OpenElement> open_;
 };
 
+// Text for the document: &, < and > as entities; a character windows-1251 lacks as a character
+// reference, so saving does not turn it into "?"; characters XML cannot hold at all are left out.
 QString EscapeXmlText(const QString& text);
 
 }  // namespace orvel
