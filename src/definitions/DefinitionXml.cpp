@@ -42,6 +42,10 @@ QString KeepCarriageReturns(const QString& text) {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+// Definitions nest five levels deep; a far deeper file is damaged, and a tree that deep would
+// exhaust the stack when it is freed.
+constexpr size_t kMaxElementDepth = 64;
+
 // The characters an XML 1.0 document may hold.
 bool IsXmlChar(char32_t ch) {
     return ch == 0x9 || ch == 0xA || ch == 0xD || (ch >= 0x20 && ch <= 0xD7FF) ||
@@ -107,6 +111,8 @@ std::optional<XmlElement> ParseXmlDocument(const QString& text) {
         switch (xml.readNext()) {
             case QXmlStreamReader::StartElement: {
                 if (root)  // a second root element: not a well-formed document
+                    return std::nullopt;
+                if (stack.size() >= kMaxElementDepth)
                     return std::nullopt;
                 XmlElement e;
                 e.name = xml.name().toString();

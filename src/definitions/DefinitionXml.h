@@ -25,7 +25,8 @@ struct XmlElement {
     bool childBool(const QString& childName) const;
 };
 
-// The root element of a document; none when the text is not well-formed XML.
+// The root element of a document; none when the text is not well-formed XML or nests elements
+// more than 64 deep.
 std::optional<XmlElement> ParseXmlDocument(const QString& text);
 
 // Integer and boolean texts as readers take them: a non-number is 0; "1" (or "true") is true.

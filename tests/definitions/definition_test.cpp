@@ -424,6 +424,22 @@ TEST(DefinitionRead, TruncatedAtEveryOffsetNeverCrashes) {
     EXPECT_LT(stillParsed, bytes.size());
 }
 
+TEST(DefinitionRead, DeeplyNestedElementsAreRefusedNotACrash) {
+    // A damaged or hostile file in the library: nesting far beyond what a definition has.
+    const int depth = 400000;
+    QString text = QStringLiteral("<RSchema><kind>1</kind><MasterView>");
+    text.reserve(text.size() + depth * 7 + 64);
+    for (int i = 0; i < depth; ++i)
+        text += QStringLiteral("<x>");
+    for (int i = 0; i < depth; ++i)
+        text += QStringLiteral("</x>");
+    text += QStringLiteral("</MasterView></RSchema>");
+    EXPECT_EQ(ReadReportKind(text), 0);
+    EXPECT_TRUE(ReadViewColumns(text, kMasterView).empty());
+    EXPECT_FALSE(ParseDefinition(text).has_value());
+    EXPECT_EQ(CheckDefinitionLoadable(text), DefinitionProblem::NoRoot);
+}
+
 TEST(DefinitionRead, CollectTableIdsInViewOrderWithoutDuplicates) {
     EXPECT_EQ(CollectTableIds(DetailedReport()), (std::vector<int>{0, 1, 2}));
     ReportDefinition d = DetailedReport();
