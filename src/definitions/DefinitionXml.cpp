@@ -2,6 +2,8 @@
 
 #include <QXmlStreamReader>
 
+#include "support/Cp1251.h"
+
 namespace orvel {
 
 namespace {
@@ -39,6 +41,16 @@ QString KeepCarriageReturns(const QString& text) {
 }
 
 const QString kCrLf = QStringLiteral("\r\n");
+
+// Definitions nest five levels deep; a far deeper file is damaged, and a tree that deep would
+// exhaust the stack when it is freed.
+constexpr size_t kMaxElementDepth = 64;
+
+// The characters an XML 1.0 document may hold.
+bool IsXmlChar(char32_t ch) {
+    return ch == 0x9 || ch == 0xA || ch == 0xD || (ch >= 0x20 && ch <= 0xD7FF) ||
+           (ch >= 0xE000 && ch <= 0xFFFD) || (ch >= 0x10000 && ch <= 0x10FFFF);
+}
 
 }  // namespace
 
@@ -100,6 +112,8 @@ std::optional<XmlElement> ParseXmlDocument(const QString& text) {
             case QXmlStreamReader::StartElement: {
                 if (root)  // a second root element: not a well-formed document
                     return std::nullopt;
+                if (stack.size() >= kMaxElementDepth)
+                    return std::nullopt;
                 XmlElement e;
                 e.name = xml.name().toString();
                 for (const QXmlStreamAttribute& a : xml.attributes())
@@ -137,15 +151,24 @@ std::optional<XmlElement> ParseXmlDocument(const QString& text) {
 QString EscapeXmlText(const QString& text) {
     QString out;
     out.reserve(text.size());
-    for (QChar c : text) {
-        if (c == QLatin1Char('&'))
+    for (const char32_t ch : text.toUcs4()) {
+        if (ch == U'&') {
             out += QLatin1String("&amp;");
-        else if (c == QLatin1Char('<'))
+        } else if (ch == U'<') {
             out += QLatin1String("&lt;");
-        else if (c == QLatin1Char('>'))
+        } else if (ch == U'>') {
             out += QLatin1String("&gt;");
-        else
-            out += c;
+        } else if (!IsXmlChar(ch)) {
+            continue;  // not even a reference can carry it; writing it would spoil the document
+        } else {
+            bool inCodePage = false;
+            Cp1251Byte(ch, &inCodePage);
+            // A character the file's code page lacks would be saved as "?": keep it as a reference.
+            if (inCodePage)
+                out += QString::fromUcs4(&ch, 1);
+            else
+                out += QStringLiteral("&#%1;").arg(static_cast<uint>(ch));
+        }
     }
     return out;
 }

@@ -25,7 +25,8 @@ struct XmlElement {
     bool childBool(const QString& childName) const;
 };
 
-// The root element of a document; none when the text is not well-formed XML.
+// The root element of a document; none when the text is not well-formed XML or nests elements
+// more than 64 deep.
 std::optional<XmlElement> ParseXmlDocument(const QString& text);
 
 // Integer and boolean texts as readers take them: a non-number is 0; "1" (or "true") is true.
@@ -56,6 +57,8 @@ private:
     std::vector<OpenElement> open_;
 };
 
+// Text for the document: &, < and > as entities; a character windows-1251 lacks as a character
+// reference, so saving does not turn it into "?"; characters XML cannot hold at all are left out.
 QString EscapeXmlText(const QString& text);
 
 }  // namespace orvel

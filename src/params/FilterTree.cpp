@@ -7,10 +7,17 @@ bool FilterCondition::valueFitsOperator() const {
         return true;
     if (op < 0 || op > filter_op::kLast)
         return false;
+    // The elements of a range or a list are single values; a list inside has no SQL form.
+    const auto flat = [this] {
+        for (const FilterValue& item : value.items())
+            if (item.isList())
+                return false;
+        return true;
+    };
     if (IsRangeOperator(op))
-        return value.isList() && value.items().size() == 2;
+        return value.isList() && value.items().size() == 2 && flat();
     if (IsListOperator(op))
-        return !value.isList() || !value.items().empty();
+        return !value.isList() || (!value.items().empty() && flat());
     return !value.isList();
 }
 

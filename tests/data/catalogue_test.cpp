@@ -72,26 +72,42 @@ TEST(CatalogueCarried, HoldsTheNinetyEntriesInDocumentOrder) {
             EXPECT_FALSE(e.fldcaption.isEmpty()) << id;
             EXPECT_FALSE(e.fldhint.isEmpty()) << id;
             EXPECT_TRUE(e.grlabel.startsWith(QStringLiteral("Графа"))) << id;
+            EXPECT_FALSE(e.grname.isEmpty()) << id;
             EXPECT_GT(e.fldsize, 0) << id;
         }
     }
     EXPECT_EQ(at, 90u);
 
-    std::set<int> ids, types;
-    int filtering = 0, computed = 0;
+    std::set<int> ids, types, filtering, computed;
     for (const CatalogueEntry& e : catalogue.entries()) {
         ids.insert(e.id);
         types.insert(e.fldtype);
-        filtering += e.filtering;
-        computed += e.fldcomp.isEmpty() ? 0 : 1;
+        EXPECT_TRUE(e.filtering == 0 || e.filtering == 1) << e.id;
+        if (e.filtering == 1)
+            filtering.insert(e.id);
+        if (!e.fldcomp.isEmpty())
+            computed.insert(e.id);
         if (!e.fldcomp.isEmpty()) {
             EXPECT_TRUE(e.fldcomp.endsWith(QStringLiteral("as ") + e.fldname)) << e.id;
         }
     }
     EXPECT_EQ(ids.size(), 90u);
     EXPECT_EQ(types, (std::set<int>{1, 2, 3, 5, 6, 9}));
-    EXPECT_EQ(filtering, 9);
-    EXPECT_EQ(computed, 15);
+    EXPECT_EQ(filtering.size(), 9u);
+    EXPECT_EQ(computed, (std::set<int>{713, 372, 381, 382, 388, 399, 400, 408, 409, 670, 671, 495,
+                                       498, 383, 384}));
+}
+
+TEST(CatalogueCarried, DocumentIsWindows1251WithItsHeader) {
+    const QByteArray bytes = test::ReadFileBytes(QStringLiteral(":/catalogue/orvelfields.xml"));
+    EXPECT_TRUE(
+        bytes.startsWith("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
+                         "<rfields created=\"24.09.2012 10:16\">\r\n"
+                         "  <version>1</version>\r\n"))
+        << bytes.left(120).toStdString();
+    // Cyrillic is stored as single windows-1251 bytes ("Графа" is C3 F0 E0 F4 E0).
+    EXPECT_TRUE(bytes.contains(QByteArray::fromHex("c3f0e0f4e0")));
+    EXPECT_EQ(bytes.count("<rfield>"), 90);
 }
 
 TEST(CatalogueCarried, EntriesTheOtherPartsRelyOn) {
@@ -113,6 +129,12 @@ TEST(CatalogueCarried, EntriesTheOtherPartsRelyOn) {
          "f31_7 )  as f31_1",
          1},
         {399, "( f8_name1 + ' ' + f8_name2 )  as f8_name", 1},
+        {382, "( f2_addr1 + ' ' + f2_addr2 )  as f2_addr1", 1},
+        {400, "( f8_addr1 + ' ' + f8_addr2 )  as f8_addr", 1},
+        {408, "( f9_name1 + ' ' + f9_name2 )  as f9_name", 1},
+        {409, "( f9_addr1 + ' ' + f9_addr2 )  as f9_addr", 1},
+        {670, "( f50_name1 + ' ' + f50_name2 )  as f50_name", 1},
+        {671, "( f50_addr1 + ' ' + f50_addr2 )  as f50_addr", 1},
         {360, "", 5},
         {359, "", 9},
         {358, "", 3},

@@ -189,6 +189,22 @@ TEST(DefinitionWrite, SimpleReportHasKindZeroAndNoDetailView) {
     EXPECT_EQ(DeriveReportKind(true, d.master), reportkind::kDetailed);
 }
 
+TEST(DefinitionWrite, TextsOutsideTheCodePageSurviveASave) {
+    ReportDefinition d = SimpleReport();
+    d.titles.title = QStringLiteral("Отчёт 中 \U0001F4E6 №5");
+    d.titles.description = QStringLiteral("a\001b\037");  // control characters XML cannot hold
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.xml"));
+    const QString text = WriteDefinition(d, path);
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("<title>Отчёт &#20013; &#128230; №5|ab|0|0|0</title>")));
+    const std::optional<ReportDefinition> read = ParseDefinition(ReadDefinitionFile(path));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->titles.title, d.titles.title);
+    EXPECT_EQ(read->titles.description, QStringLiteral("ab"));
+    EXPECT_EQ(DefinitionText(*read), text);
+}
+
 TEST(DefinitionWrite, StoredSqlHasATabAfterEveryLineBreak) {
     EXPECT_EQ(StoredSqlText(QStringLiteral(" SELECT a\r\nFROM b\nWHERE c\r\n\tORDER BY 1 \r\n")),
               QStringLiteral("SELECT a\r\n\tFROM b\n\tWHERE c\r\n\tORDER BY 1"));
@@ -406,6 +422,22 @@ TEST(DefinitionRead, TruncatedAtEveryOffsetNeverCrashes) {
         }
     }
     EXPECT_LT(stillParsed, bytes.size());
+}
+
+TEST(DefinitionRead, DeeplyNestedElementsAreRefusedNotACrash) {
+    // A damaged or hostile file in the library: nesting far beyond what a definition has.
+    const int depth = 400000;
+    QString text = QStringLiteral("<RSchema><kind>1</kind><MasterView>");
+    text.reserve(text.size() + depth * 7 + 64);
+    for (int i = 0; i < depth; ++i)
+        text += QStringLiteral("<x>");
+    for (int i = 0; i < depth; ++i)
+        text += QStringLiteral("</x>");
+    text += QStringLiteral("</MasterView></RSchema>");
+    EXPECT_EQ(ReadReportKind(text), 0);
+    EXPECT_TRUE(ReadViewColumns(text, kMasterView).empty());
+    EXPECT_FALSE(ParseDefinition(text).has_value());
+    EXPECT_EQ(CheckDefinitionLoadable(text), DefinitionProblem::NoRoot);
 }
 
 TEST(DefinitionRead, CollectTableIdsInViewOrderWithoutDuplicates) {

@@ -315,6 +315,27 @@ TEST(ParamString, BindsByPositionWithoutRegardToCase) {
     EXPECT_EQ(read.root.children[0].condition.field, f.at(1));
 }
 
+TEST(FilterStream, AListInsideARangeIsDropped) {
+    // BETWEEN whose first bound is itself a list: no SQL form, so the condition does not load.
+    Fields f;
+    const QByteArray head = Le32(-2) + Hex("00") + Le32(1) + Hex("00") + "DXAFMT" + Hex("08") +
+                            Text32("") + Le32(0) + Text32("FilterItem1");
+    const FilterStreamResult nested = ReadFilterStream(head + Hex("010202"
+                                                                  "0102020201020202"
+                                                                  "0203"),
+                                                       f.object);
+    ASSERT_TRUE(nested.ok);
+    EXPECT_TRUE(nested.root.children.empty());
+    const FilterStreamResult flat = ReadFilterStream(head + Hex("010202"
+                                                                "0201"
+                                                                "0203"),
+                                                     f.object);
+    ASSERT_TRUE(flat.ok);
+    ASSERT_EQ(flat.root.children.size(), 1u);
+    EXPECT_EQ(flat.root.children[0].condition.value,
+              FilterValue::list({FilterValue::integer(1), FilterValue::integer(3)}));
+}
+
 TEST(FilterStream, VersionTwoBindsByNumber) {
     Fields f;
     const QByteArray stream = Le32(-1) + Hex("00") + Le32(1) + Hex("00") + "DXAFMT" + Hex("04") +
