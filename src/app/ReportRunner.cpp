@@ -232,6 +232,15 @@ int RunReportCommand(const RunnerOptions& options, Messenger& messenger, const R
                     .arg(options.report, QDir::toNativeSeparators(RunnerLibraryFolder(options))));
             return runnerexit::kRefused;
         }
+        // An output over the definition itself would replace the report with its pages.
+        const QString definition = QFileInfo(file).canonicalFilePath();
+        for (const QString& path : options.outputs) {
+            if (QFileInfo(path).canonicalFilePath() == definition) {
+                messenger.error(
+                    QStringLiteral("--out %1 would overwrite the report definition").arg(path));
+                return runnerexit::kRefused;
+            }
+        }
         return RunOne(options, file, options.outputs, messenger, out);
     }
 
