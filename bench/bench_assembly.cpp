@@ -7,6 +7,7 @@
 #include "definitions/DefinitionWriter.h"
 #include "print/PrintAssembly.h"
 #include "print/Styles.h"
+#include "print/engine/Document.h"
 
 using namespace orvel;
 using namespace orvel::print;
@@ -46,6 +47,18 @@ void BM_BuildDetailedDocument(benchmark::State& state) {
     state.counters["cells"] = double(3 * 4 * state.range(0));
 }
 BENCHMARK(BM_BuildDetailedDocument)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
+
+// A designer document that grows one cell at a time: every new memo asks for a fresh name.
+void BM_CreateMemosOnAWideBand(benchmark::State& state) {
+    for (auto _ : state) {
+        Document doc;
+        doc.page.bands.push_back(Band{.name = QStringLiteral("MasterData")});
+        for (int i = 0; i < state.range(0); ++i)
+            benchmark::DoNotOptimize(doc.createMemo(doc.page.bands.front()));
+    }
+    state.counters["memos"] = double(state.range(0));
+}
+BENCHMARK(BM_CreateMemosOnAWideBand)->Arg(250)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,10 +2,10 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSaveFile>
 
 #include "app/ReportRun.h"
 #include "app/ReportSchedule.h"
@@ -59,14 +59,15 @@ int Worse(int a, int b) {
     return std::max(a, b);
 }
 
+// Moved over the target only when whole, so a failed write keeps the older file.
 bool WriteTextFile(const QString& path, const QString& text, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
         *error = file.errorString();
         return false;
     }
     const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
         *error = file.errorString();
         return false;
     }
@@ -230,6 +231,15 @@ int RunReportCommand(const RunnerOptions& options, Messenger& messenger, const R
                                "of the library %2")
                     .arg(options.report, QDir::toNativeSeparators(RunnerLibraryFolder(options))));
             return runnerexit::kRefused;
+        }
+        // An output over the definition itself would replace the report with its pages.
+        const QString definition = QFileInfo(file).canonicalFilePath();
+        for (const QString& path : options.outputs) {
+            if (QFileInfo(path).canonicalFilePath() == definition) {
+                messenger.error(
+                    QStringLiteral("--out %1 would overwrite the report definition").arg(path));
+                return runnerexit::kRefused;
+            }
         }
         return RunOne(options, file, options.outputs, messenger, out);
     }

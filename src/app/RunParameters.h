@@ -56,8 +56,8 @@ private:
 };
 
 // A condition given in the system's SQL dialect, used in place of the stored parameters. It only
-// ever becomes the WHERE clause of the report's single read-only SELECT; the store refuses any
-// text that would make it something else.
+// ever becomes the WHERE clause of the report's single read-only SELECT: a text that would end
+// that clause or hide a part behind a comment is refused (told) as invalid.
 class GivenCondition : public RunParameterSource {
 public:
     GivenCondition(Messenger& messenger, QString condition)

@@ -131,6 +131,44 @@ TEST_F(RunPipeline, ARunWithoutAConditionIsRefusedBeforeAnyQuery) {
     EXPECT_TRUE(run_.recentReports().entries().isEmpty());
 }
 
+TEST(GivenConditionText, OnlyALoneConditionBecomesTheWhereClause) {
+    const struct {
+        const char* condition;
+        const char* refusal;  // empty: taken
+    } cases[] = {
+        {"decl.declid > 0", ""},
+        {"(decl.f6 > 2 OR decl.f6 IS NULL) AND decl.f7_1 <> 'Москва -- центр'", ""},
+        {"decl.declid IN (SELECT g.declid FROM goods g WHERE g.f45 > 0 GROUP BY g.declid)", ""},
+        {"\r\n\tdecl.declid > 0\r\n", ""},
+        {"1 = 1; DELETE FROM decl", "\";\" ends the statement"},
+        {"decl.declid > 0 -- and more", "comments are not allowed"},
+        {"decl.declid > 0 /* x */ OR 1 = 1", "comments are not allowed"},
+        {"1 = 1 UNION SELECT * FROM goods", "UNION has no place in a condition"},
+        {"1 = 1 ORDER BY decl.f6", "ORDER has no place in a condition"},
+        {"1 = 1 group by decl.f7_1", "group has no place in a condition"},
+        {"1 = 1) OR (1 = 1", "\")\" without \"(\""},
+        {"(decl.declid > 0", "\"(\" without \")\""},
+        {"decl.f7_1 = 'open", "Unclosed text literal"},
+    };
+    for (const auto& c : cases) {
+        RecordingMessenger messages;
+        GivenCondition given(messages, QString::fromUtf8(c.condition));
+        QString where = QStringLiteral("stale");
+        const auto result = given.RunParameterDialog({}, QString(), where);
+        if (*c.refusal == 0) {
+            EXPECT_EQ(result, RunParameterSource::Result::Confirmed) << c.condition;
+            EXPECT_EQ(where, "WHERE " + QString::fromUtf8(c.condition).trimmed());
+            EXPECT_TRUE(messages.messages().empty()) << c.condition;
+        } else {
+            EXPECT_EQ(result, RunParameterSource::Result::Invalid) << c.condition;
+            EXPECT_TRUE(where.isEmpty()) << c.condition;
+            EXPECT_EQ(messages.texts(), QStringList{"The condition of --where is refused: " +
+                                                    QString::fromUtf8(c.refusal)})
+                << c.condition;
+        }
+    }
+}
+
 TEST_F(RunPipeline, MissingDefinitionOrMasterViewEndsWithAReasonButNoMessage) {
     GivenCondition all(messages_, QStringLiteral("decl.declid > 0"));
     struct Case {

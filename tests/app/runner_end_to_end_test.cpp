@@ -343,6 +343,10 @@ TEST_F(RunnerEndToEnd, BadInputGetsItsExitCodeAndAClearMessage) {
                                "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n"
                                "<RSchema><kind>0</kind></RSchema>\r\n"));
     const QString sample = Library() + QStringLiteral("/Реестр деклараций за месяц.xml");
+    // A definition kept under a name an output could take.
+    const QString asText = QDir(lib.path()).filePath(QStringLiteral("реестр.txt"));
+    ASSERT_TRUE(QFile::copy(sample, asText));
+    const QByteArray definition = ReadFileBytes(asText);
     struct Case {
         const char* what;
         QStringList args;
@@ -370,6 +374,10 @@ TEST_F(RunnerEndToEnd, BadInputGetsItsExitCodeAndAClearMessage) {
          "The condition of --where is refused", false},
         {"bad option", Base() << QStringLiteral("--colour") << sample, 2, "unknown option --colour",
          false},
+        {"an output over the definition",
+         Base() << QStringLiteral("--out") << asText << QStringLiteral("--out")
+                << Out(QStringLiteral("r.pdf")) << asText,
+         2, "would overwrite the report definition", false},
     };
     for (const Case& c : cases) {
         QFile::remove(ErrorLog());
@@ -381,6 +389,8 @@ TEST_F(RunnerEndToEnd, BadInputGetsItsExitCodeAndAClearMessage) {
         EXPECT_EQ(run.err.contains(QStringLiteral("The data folder was")), c.exitCode == 3)
             << c.what;
     }
+    EXPECT_EQ(ReadFileBytes(asText), definition);
+    EXPECT_FALSE(QFileInfo::exists(Out(QStringLiteral("r.pdf"))));
 }
 
 TEST_F(RunnerEndToEnd, ADatabaseHeldByAnotherProcessIsRefusedAndLogged) {

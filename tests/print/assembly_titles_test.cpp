@@ -99,8 +99,8 @@ TEST(AssemblyTitles, DialogRules) {
 }
 
 TEST(AssemblyTitles, StoredTitleDrivesTheBuild) {
-    // Parts 3 to 5 are 2, 7 and 1: centred title, no page number, date on every page, none at
-    // the end.
+    // Title fields 3 to 5 are 2, 7 and 1: centred title, no page number, date on every page, none
+    // at the end.
     PrintAssembly a;
     ASSERT_TRUE(a.BuildPrintDocument(QStringLiteral(
         "<RSchema><kind>0</kind><title>Отчет|Описание|2|7|1</title><MasterView><column><id>713</id>"

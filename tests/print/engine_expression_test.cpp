@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QLocale>
 
+#include <limits>
+
 #include "print/engine/DataSet.h"
 #include "print/engine/DisplayFormat.h"
 #include "print/engine/Expression.h"
@@ -124,6 +126,32 @@ TEST(EngineExpression, SyntaxErrorsAreReportedWithPosition) {
     EXPECT_EQ(t.evaluate(env, QLocale::c()), "x [1 +] y");
 }
 
+TEST(EngineExpression, IntegerDivisionEdgesAndRunawayTextsFailCleanly) {
+    Env env;
+    env.master.addRow({"", std::numeric_limits<qlonglong>::min(), QDate()});
+    env.master.first();
+    // The lowest integer divided by -1 wraps like the other integer operations; by zero gives
+    // nothing.
+    EXPECT_EQ(env.text("[<rdsMaster.\"n\"> div -1]"), "-9223372036854775808");
+    EXPECT_EQ(env.text("[<rdsMaster.\"n\"> mod -1]"), "0");
+    EXPECT_EQ(env.text("[7 div 0][7 mod 0]"), "");
+    EXPECT_EQ(env.text("[-7 div 2] [-7 mod 2]"), "-3 -1");
+
+    // Reasonable nesting compiles; a runaway one is an error, not a stack overflow.
+    EXPECT_EQ(env.text("[" + QString(50, '(') + "1 + 2" + QString(50, ')') + "]"), "3");
+    QString chain = "1";
+    for (int i = 0; i < 100; ++i)
+        chain += " + 1";
+    EXPECT_EQ(env.text("[" + chain + "]"), "101");
+    for (const QString& runaway :
+         {QString(100000, '(') + "1" + QString(100000, ')'), QString(100000, '-') + "1",
+          "1" + QString(" + 1").repeated(100000)}) {
+        QString error;
+        EXPECT_FALSE(Expression::compile(runaway, env, &error));
+        EXPECT_TRUE(error.contains("too deeply")) << error.left(80).toStdString();
+    }
+}
+
 TEST(EngineDisplayFormat, FormatsByKind) {
     orvel::ProcessDateFormat dates;
     const QLocale ru(QLocale::Russian);
@@ -147,6 +175,9 @@ TEST(EngineDisplayFormat, FormatsByKind) {
         {0, FormatKind::Boolean, "нет,да", "нет"},
         {"abc", FormatKind::Text, "", "abc"},
         {QVariant(), FormatKind::Numeric, "%g", ""},
+        // Runaway widths and precisions are held to 255 characters.
+        {7, FormatKind::Numeric, "%2000000000d", QString(254, ' ') + "7"},
+        {7, FormatKind::Numeric, "%.2000000000f", "7," + QString(255, '0')},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatValue(c.value, {c.kind, QString::fromUtf8(c.format)}, ru), c.expected)

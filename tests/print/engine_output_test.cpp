@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
@@ -112,6 +114,34 @@ TEST(EngineOutput, PdfKeepsCyrillicText) {
         ++checked;
     }
     EXPECT_GT(checked, 0);
+}
+
+TEST(EngineOutput, PdfIsWrittenWholeOrNotAtAll) {
+    FivePages rep;
+    const PreparedReport r = Prepare(rep.doc);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath("kept.pdf");
+    {
+        QFile older(pdf);
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older report");
+    }
+    QString error;
+    // Cancelled on the third page: the older file stays as it was and nothing else is left.
+    EXPECT_FALSE(WritePdf(r, pdf, &error, [](int page) { return page < 2; }));
+    QFile kept(pdf);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "older report");
+    kept.close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.pdf"});
+    // A folder that does not exist is an error with the path named.
+    EXPECT_FALSE(WritePdf(r, dir.filePath("missing/out.pdf"), &error));
+    EXPECT_TRUE(error.contains("missing/out.pdf")) << error.toStdString();
+
+    ASSERT_TRUE(WritePdf(r, pdf, &error)) << error.toStdString();
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll().startsWith("%PDF"));
 }
 
 TEST(EngineOutput, PaintPageDrawsFillsFramesAndText) {

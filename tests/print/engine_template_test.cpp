@@ -198,6 +198,42 @@ TEST(EngineDocument, LookupUniqueNamesVariablesAndStyles) {
     EXPECT_TRUE(b->style.isEmpty());
 }
 
+TEST(EngineDocument, FreshMemoNamesTakeTheLowestFreeNumber) {
+    // Names already used by bands or memos, letter case aside; "Memo01" or "Memo1x" do not hold
+    // a number.
+    const struct {
+        QStringList bands, memos;
+        const char* base;
+        const char* expected;
+    } cases[] = {
+        {{"Band"}, {}, "Memo", "Memo1"},
+        {{"memo1"}, {}, "Memo", "Memo2"},
+        {{"Band"}, {"Memo1", "MEMO3", "Memo2x"}, "Memo", "Memo2"},
+        {{"Band"}, {"Memo", "Memo01", "Memo0", "Memo-1"}, "Memo", "Memo1"},
+        {{"Band"}, {"mCell1", "mCell2", "Memo3"}, "mCell", "mCell3"},
+        {{"Band", "Memo2"}, {"Memo1", "Memo3"}, "Memo", "Memo4"},
+    };
+    for (const auto& c : cases) {
+        Document doc;
+        for (const QString& name : c.bands)
+            doc.page.bands.push_back(Band{.name = name});
+        for (const QString& name : c.memos)
+            doc.page.bands.front().memos.push_back(Memo{.name = name});
+        EXPECT_EQ(doc.createMemo(doc.page.bands.front(), c.base)->name, c.expected)
+            << c.memos.join(',').toStdString();
+    }
+
+    // A wide band numbers its memos in order; a name freed by a removal is given again.
+    Document doc;
+    doc.page.bands.push_back(Band{.name = "MasterData"});
+    Band& band = doc.page.bands.front();
+    for (int i = 1; i <= 300; ++i)
+        ASSERT_EQ(doc.createMemo(band)->name, QStringLiteral("Memo%1").arg(i));
+    band.memos.erase(band.memos.begin() + 41);
+    EXPECT_EQ(doc.createMemo(band)->name, "Memo42");
+    EXPECT_EQ(doc.createMemo(band)->name, "Memo301");
+}
+
 TEST(EngineDocument, PageRulesTurnMarginsAndPaperCodes) {
     ReportPage p;
     p.leftMargin = 20;

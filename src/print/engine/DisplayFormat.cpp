@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 
 #include "print/engine/Expression.h"
@@ -33,6 +34,8 @@ QString Fixed(double v, int decimals, bool groups, const QLocale& locale) {
     return l.toString(v, 'f', decimals);
 }
 
+constexpr int kMaxFieldChars = 255;
+
 // Format-style "%[width][.prec]type" with the surrounding text kept.
 QString PercentFormat(const QString& fmt, const QVariant& v, const QLocale& locale) {
     QString out;
@@ -51,14 +54,16 @@ QString PercentFormat(const QString& fmt, const QVariant& v, const QLocale& loca
         QString num;
         while (j < fmt.size() && fmt[j].isDigit())
             num += fmt[j++];
+        // A stored format is outside input: a width or precision of millions would ask for
+        // gigabytes, so both are held to what a printed cell can show.
         if (!num.isEmpty())
-            width = num.toInt();
+            width = std::min(num.toInt(), kMaxFieldChars);
         if (j < fmt.size() && fmt[j] == QLatin1Char('.')) {
             ++j;
             num.clear();
             while (j < fmt.size() && fmt[j].isDigit())
                 num += fmt[j++];
-            prec = num.isEmpty() ? 0 : num.toInt();
+            prec = num.isEmpty() ? 0 : std::min(num.toInt(), kMaxFieldChars);
         }
         if (j >= fmt.size())
             break;

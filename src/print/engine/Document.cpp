@@ -1,6 +1,7 @@
 #include "Document.h"
 
 #include <cmath>
+#include <vector>
 
 #include "definitions/ReportPage.h"
 
@@ -166,12 +167,47 @@ Band* Document::bandOfMemo(const QString& n) {
     return nullptr;
 }
 
-QString Document::uniqueMemoName(const QString& base) const {
-    for (int i = 1;; ++i) {
-        const QString name = base + QString::number(i);
-        if (!findMemo(name) && !findBand(name))
-            return name;
+namespace {
+
+// The number n when `name` reads base + QString::number(n) (letter case aside), else 0.
+qsizetype NumberAfterBase(const QString& name, const QString& base) {
+    if (name.size() <= base.size() || !name.startsWith(base, Qt::CaseInsensitive))
+        return 0;
+    const QStringView digits = QStringView(name).mid(base.size());
+    if (digits.front() == QLatin1Char('0') || digits.size() > 18)
+        return 0;
+    qsizetype n = 0;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+        n = n * 10 + (c.unicode() - '0');
     }
+    return n;
+}
+
+}  // namespace
+
+QString Document::uniqueMemoName(const QString& base) const {
+    // One pass over the names in use: with k names taken, one of base1 .. base(k+1) is free, so
+    // the lowest free number is found without searching the document once per candidate.
+    qsizetype names = page.bands.size();
+    for (const Band& b : page.bands)
+        names += b.memos.size();
+    std::vector<bool> taken(names + 2, false);
+    auto mark = [&](const QString& name) {
+        const qsizetype n = NumberAfterBase(name, base);
+        if (n > 0 && n < qsizetype(taken.size()))
+            taken[n] = true;
+    };
+    for (const Band& b : page.bands) {
+        mark(b.name);
+        for (const Memo& m : b.memos)
+            mark(m.name);
+    }
+    qsizetype i = 1;
+    while (taken[i])
+        ++i;
+    return base + QString::number(i);
 }
 
 Memo* Document::createMemo(Band& band, const QString& base) {

@@ -7,6 +7,7 @@
 #include <QTime>
 
 #include <cmath>
+#include <limits>
 
 #include "print/engine/DataSet.h"
 #include "print/engine/DisplayFormat.h"
@@ -136,6 +137,7 @@ public:
 
 private:
     using Op = Expression::Op;
+    static constexpr int kMaxDepth = 256;
 
     void fail(const QString& msg) {
         if (error_.isEmpty()) {
@@ -229,6 +231,7 @@ private:
     }
 
     int parseSimple() {
+        int chain = 0;  // operators so far: each one is a level of the tree, counted in depth_
         int a = parseTerm();
         while (!failed()) {
             Op op;
@@ -242,11 +245,16 @@ private:
                 break;
             const int b = parseTerm();
             a = binary(op, a, b);
+            ++chain;
+            if (++depth_ > kMaxDepth)
+                fail(QStringLiteral("expression nested too deeply"));
         }
+        depth_ -= chain;
         return failed() ? -1 : a;
     }
 
     int parseTerm() {
+        int chain = 0;
         int a = parseFactor();
         while (!failed()) {
             Op op;
@@ -264,11 +272,26 @@ private:
                 break;
             const int b = parseFactor();
             a = binary(op, a, b);
+            ++chain;
+            if (++depth_ > kMaxDepth)
+                fail(QStringLiteral("expression nested too deeply"));
         }
+        depth_ -= chain;
         return failed() ? -1 : a;
     }
 
     int parseFactor() {
+        // Evaluation recurses as deep as the tree: a runaway text is refused here rather than
+        // overflowing the stack later.
+        struct Nesting {
+            int& depth;
+            explicit Nesting(int& d) : depth(++d) {}
+            ~Nesting() { --depth; }
+        } nesting(depth_);
+        if (depth_ > kMaxDepth) {
+            fail(QStringLiteral("expression nested too deeply"));
+            return -1;
+        }
         skipWs();
         if (pos_ >= s_.size()) {
             fail(QStringLiteral("value expected"));
@@ -497,6 +520,7 @@ private:
     CompileEnv& env_;
     Expression& e_;
     int pos_ = 0;
+    int depth_ = 0;
     QString error_;
     int errorPos_ = 0;
 };
@@ -516,6 +540,19 @@ QVariant Expression::eval(EvalContext& ctx) const {
 }
 
 namespace {
+
+// A number cut to a whole 64-bit integer; values out of range (or not numbers) do not convert, so
+// they saturate instead.
+qlonglong ToInt64(double v) {
+    if (std::isnan(v))
+        return 0;
+    const double t = std::trunc(v);
+    if (t >= 9223372036854775807.0)
+        return std::numeric_limits<qlonglong>::max();
+    if (t <= -9223372036854775808.0)
+        return std::numeric_limits<qlonglong>::min();
+    return qlonglong(t);
+}
 
 QVariant Arith(Expression::Op op, const QVariant& x, const QVariant& y) {
     using Op = Expression::Op;
@@ -542,12 +579,18 @@ QVariant Arith(Expression::Op op, const QVariant& x, const QVariant& y) {
         case Op::Div:
             return b == 0 ? QVariant() : QVariant(a / b);
         case Op::IntDiv: {
-            const qlonglong d = qlonglong(std::trunc(b));
-            return d == 0 ? QVariant() : QVariant(qlonglong(std::trunc(a)) / d);
+            const qlonglong n = ToInt64(a), d = ToInt64(b);
+            if (d == 0)
+                return {};
+            // The lowest value divided by -1 traps on the processor; it wraps as the other
+            // integer operations do.
+            return d == -1 ? QVariant(qlonglong(0ULL - quint64(n))) : QVariant(n / d);
         }
         case Op::Mod: {
-            const qlonglong d = qlonglong(std::trunc(b));
-            return d == 0 ? QVariant() : QVariant(qlonglong(std::trunc(a)) % d);
+            const qlonglong d = ToInt64(b);
+            return d == 0    ? QVariant()
+                   : d == -1 ? QVariant(qlonglong(0))
+                             : QVariant(ToInt64(a) % d);
         }
         default:
             return {};

@@ -4,6 +4,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <vector>
@@ -22,7 +23,12 @@ bool WritePdf(const PreparedReport& report, const QString& path, QString* error,
     if (report.pageCount() == 0)
         return fail(QStringLiteral("no pages to write"));
     constexpr int kDpi = 720;
-    QPdfWriter writer(path);
+    // Written beside the target and moved over it only when whole: a failed or cancelled write
+    // (a full disk, say) keeps the older file and is reported.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("cannot write \"%1\": %2").arg(path, file.errorString()));
+    QPdfWriter writer(&file);
     writer.setResolution(kDpi);
     writer.setCreator(QStringLiteral("Orvel Reports"));
     auto pageLayout = [](const PreparedPage& pg) {
@@ -52,6 +58,8 @@ bool WritePdf(const PreparedReport& report, const QString& path, QString* error,
     }
     if (!painter.end())
         return fail(QStringLiteral("cannot finish \"%1\"").arg(path));
+    if (!file.commit())
+        return fail(QStringLiteral("cannot write \"%1\": %2").arg(path, file.errorString()));
     return true;
 }
 
