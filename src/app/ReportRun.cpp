@@ -6,6 +6,7 @@
 #include "data/QueryBuilder.h"
 #include "definitions/DefinitionReader.h"
 #include "print/PrintAssembly.h"
+#include "support/ErrorLog.h"
 #include "support/Messenger.h"
 
 namespace orvel {
@@ -68,6 +69,8 @@ RunOutcome ReportRun::Execute() {
         if (!built)
             outcome = {RunStatus::BuildFailed,
                        QStringLiteral("The printable report could not be built.")};
+        else if (const QString levelError = LevelReadError(); !levelError.isEmpty())
+            outcome = TellLevelReadFailure(levelError);
     } else if (masterRows_ == 0 && dm_.qReport().open) {
         messenger_.information(kNoRowsText);
         outcome = {RunStatus::NoRows, QString()};
@@ -78,6 +81,20 @@ RunOutcome ReportRun::Execute() {
     }
     recent_.AddRecentReport(d.file);
     return outcome;
+}
+
+QString ReportRun::LevelReadError() {
+    const QString detail = dm_.detail().errorMessage();
+    return detail.isEmpty() ? dm_.subDetail().errorMessage() : detail;
+}
+
+// The lower levels read their rows while the pages are laid out. A read that failed there (the
+// data taken away in mid-run) must not pass for a report that simply has fewer rows: it is told
+// and logged like a failed query.
+RunOutcome ReportRun::TellLevelReadFailure(const QString& error) {
+    WriteQueryErrorLog(dm_.qReport().sql, error);
+    messenger_.show(caption::kAttention, datamessage::kQueryFailed, MessageIcon::Error);
+    return {RunStatus::DataFailed, QString()};
 }
 
 RunOutcome ReportRun::RunReport(const QString& definitionFile, RunParameterSource& parameters) {

@@ -99,6 +99,9 @@ public:
     RecentReports& recentReports() { return recent_; }
 
 private:
+    QString LevelReadError();
+    RunOutcome TellLevelReadFailure(const QString& error);
+
     Tdm& dm_;
     print::PrintAssembly& assembly_;
     Messenger& messenger_;

@@ -2,6 +2,7 @@
 // condition, no rows, the refusals and the recent reports.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -270,6 +271,54 @@ TEST_F(RunPipeline, StopBuildEndsARunningBuildOnceWithItsMessage) {
     EXPECT_EQ(messages_.messages()[0].text, kBuildStoppedText);
     EXPECT_FALSE(run_.StopBuild([&] { ++terminated; }));
     EXPECT_EQ(terminated, 1);
+}
+
+// Takes the data away just before the pages are laid out: another connection holds a write lock,
+// so the lower levels' reads fail in mid-run.
+class LockingHost : public print::PreparingHost {
+public:
+    QString databaseFile;
+    bool locked = false;
+    void runDocument(print::Document& doc, bool progressive) override {
+        sqlite3* db = nullptr;
+        sqlite3_open(databaseFile.toUtf8().constData(), &db);
+        locked = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        PreparingHost::runDocument(doc, progressive);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+};
+
+TEST(RunPipelineLevels, ARowReadThatFailsWhileLayingOutIsAFailedRunNotAShorterReport) {
+    QTemporaryDir home;
+    qputenv("ORVEL_REPORTS_HOME", home.path().toUtf8());
+    ProcessDateFormat dateFormat;
+    ScopedFilterToday today(QDate(2024, 1, 15));
+    const QString folder = CopyOfRunDemoFolder();
+    RecordingMessenger messages;
+    Tdm dm{messages};
+    dm.connection().setDataFolderOverride(folder);
+    LockingHost host;
+    host.databaseFile = QDir(folder).filePath(QStringLiteral("declarations.sqlite"));
+    print::PrintAssembly assembly{&host};
+    host.attach(&assembly);
+    assembly.styleSheet = print::CreateBasicStyleSheet();
+    print::ModuleDataSets levels{dm.master(), dm.detail(), dm.subDetail()};
+    levels.bind(assembly);
+    ReportRun run{dm, assembly, messages};
+    StoredParameters stored(
+        messages, LoadFieldCatalogue(), 1,
+        [](const QString&, const std::function<void(const QStringList&)>&) { return true; });
+
+    const QString goods = QDir(QStringLiteral(ORVEL_TEST_SOURCE_DIR "/resources/Reports"))
+                              .filePath(QStringLiteral("Товары и платежи за неделю.xml"));
+    const RunOutcome outcome = run.RunReport(goods, stored);
+    ASSERT_TRUE(host.locked);
+    EXPECT_EQ(outcome.status, RunStatus::DataFailed);
+    EXPECT_EQ(messages.texts(), QStringList{datamessage::kQueryFailed});
+    const QString log = ReadFileBytes(QDir(home.path()).filePath(QStringLiteral("errorlog.txt")));
+    EXPECT_TRUE(log.contains(QStringLiteral("FROM"))) << log.toStdString();
+    qunsetenv("ORVEL_REPORTS_HOME");
 }
 
 }  // namespace
