@@ -14,6 +14,7 @@
 #include <ctime>
 #include <memory>
 
+#include "GeneratedRows.h"
 #include "print/engine/DataSet.h"
 #include "print/engine/Layout.h"
 #include "print/engine/Output.h"
@@ -25,56 +26,7 @@ namespace {
 
 constexpr int kRows = 200000;
 
-// Rows made from their number, so the data itself costs no memory.
-class GeneratedRows : public DataSet {
-public:
-    explicit GeneratedRows(int rows) : rows_(rows) {}
-    void first() override { pos_ = 0; }
-    void next() override { ++pos_; }
-    bool eof() const override { return pos_ >= rows_; }
-    int fieldIndex(const QString& f) const override {
-        static const QStringList names{"declid",  "num",  "datedecl", "sender",
-                                       "country", "code", "weight",   "amount"};
-        return int(names.indexOf(f));
-    }
-    QVariant value(int f) const override {
-        const int i = pos_;
-        switch (f) {
-            case 0:
-                return i + 1;
-            case 1:
-                return QStringLiteral("10130010/%1/%2")
-                    .arg(100000 + i % 900000)
-                    .arg(i % 9999, 7, 10, QChar('0'));
-            case 2:
-                return QDate(2023, 1, 1).addDays(i % 365);
-            case 3:
-                return kSenders[i % 5];
-            case 4:
-                return kCountries[i % 4];
-            case 5:
-                return QStringLiteral("%1").arg(8400000000LL + i * 7919LL % 99999999LL);
-            case 6:
-                return 10.5 + (i % 1000) * 0.25;
-            case 7:
-                return 1000.0 + (i % 5000) * 13.37;
-            default:
-                return {};
-        }
-    }
-    int recordNo() const override { return pos_; }
-
-private:
-    static inline const QString kSenders[5] = {
-        QStringLiteral("ООО «Балтийская торговая компания»"), QStringLiteral("АО Северный порт"),
-        QStringLiteral("Kestrin Logistics GmbH"), QStringLiteral("ИП Смирнов А. В."),
-        QStringLiteral("ЗАО «Транзит-Сервис»")};
-    static inline const QString kCountries[4] = {QStringLiteral("Германия"),
-                                                 QStringLiteral("Китай"), QStringLiteral("Италия"),
-                                                 QStringLiteral("Турция")};
-    int rows_;
-    int pos_ = 0;
-};
+using orvel::bench::GeneratedRows;
 
 struct Report {
     Document doc;
