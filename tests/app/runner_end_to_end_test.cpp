@@ -6,12 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 
+#include "PythonRun.h"
 #include "TestSupport.h"
 #include "data/store/DeclarationStore.h"
 #include "params/DatePeriod.h"
@@ -443,38 +445,29 @@ std::vector<double> WorkbookNumbers(const QString& path) {
     const bool xlsx = path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive);
     const QString script =
         xlsx ? QStringLiteral(
-                   "import sys, openpyxl\n"
+                   "import json, sys, openpyxl\n"
                    "wb = openpyxl.load_workbook(sys.argv[1])\n"
-                   "for ws in wb.worksheets:\n"
-                   "    for row in ws.iter_rows(values_only=True):\n"
-                   "        for v in row:\n"
-                   "            if v is not None and not isinstance(v, bool):\n"
-                   "                print(v)\n")
+                   "print(json.dumps([str(v) for ws in wb.worksheets\n"
+                   "                  for row in ws.iter_rows(values_only=True) for v in row\n"
+                   "                  if v is not None and not isinstance(v, bool)]))\n")
              : QStringLiteral(
-                   "import sys, xlrd\n"
+                   "import json, sys, xlrd\n"
                    "wb = xlrd.open_workbook(sys.argv[1])\n"
-                   "for ws in wb.sheets():\n"
-                   "    for r in range(ws.nrows):\n"
-                   "        for c in ws.row(r):\n"
-                   "            if c.ctype in (xlrd.XL_CELL_NUMBER, xlrd.XL_CELL_TEXT):\n"
-                   "                print(c.value)\n");
-    // Debian's xlrd and openpyxl belong to the system's interpreter, which may not be the first
-    // python3 on the path.
-    const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3"))
-                               ? QStringLiteral("/usr/bin/python3")
-                               : QStringLiteral("python3");
-    QProcess p;
-    p.start(python, {QStringLiteral("-c"), script, path});
+                   "print(json.dumps([str(c.value) for ws in wb.sheets()\n"
+                   "                  for r in range(ws.nrows) for c in ws.row(r)\n"
+                   "                  if c.ctype in (xlrd.XL_CELL_NUMBER, xlrd.XL_CELL_TEXT)]))\n");
+    const PythonResult read =
+        RunPython(xlsx ? QStringLiteral("openpyxl") : QStringLiteral("xlrd"), script, {path});
     std::vector<double> numbers;
-    if (!p.waitForStarted(10000) || !p.waitForFinished(120000) || p.exitCode() != 0) {
+    if (!read.ran) {
         ADD_FAILURE() << "reading " << path.toStdString()
-                      << " back failed: " << p.readAllStandardError().toStdString();
+                      << " back failed: " << (read.skipReason + read.error).toStdString();
         return numbers;
     }
     // A total is a number cell, or the text it printed where the export keeps that.
-    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+    for (const QJsonValue& cell : read.json.array()) {
         bool ok = false;
-        const double v = QString::fromUtf8(line).remove(QLatin1Char(',')).trimmed().toDouble(&ok);
+        const double v = cell.toString().remove(QLatin1Char(',')).trimmed().toDouble(&ok);
         if (ok)
             numbers.push_back(v);
     }

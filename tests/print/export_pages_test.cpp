@@ -16,13 +16,6 @@ using namespace orvel::sheet;
 
 namespace {
 
-#define RUN_OR_SKIP(result)                                        \
-    do {                                                           \
-        if (!(result).skipReason.isEmpty())                        \
-            GTEST_SKIP() << (result).skipReason.toStdString();     \
-        ASSERT_TRUE((result).ran) << (result).error.toStdString(); \
-    } while (0)
-
 ExportRun Text(double x, double y, double w, double h, const QString& text, CellStyle style = {}) {
     ExportRun r;
     r.left = x, r.top = y, r.width = w, r.height = h;

@@ -17,13 +17,6 @@ using namespace orvel::sheet;
 
 namespace {
 
-#define RUN_OR_SKIP(result)                                        \
-    do {                                                           \
-        if (!(result).skipReason.isEmpty())                        \
-            GTEST_SKIP() << (result).skipReason.toStdString();     \
-        ASSERT_TRUE((result).ran) << (result).error.toStdString(); \
-    } while (0)
-
 TEST(ValueInference, PrintedTextsGiveBackTheirValues) {
     const struct {
         const char* text;

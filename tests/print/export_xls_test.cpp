@@ -20,13 +20,6 @@ using orvel::test::Kind;
 
 namespace {
 
-#define RUN_OR_SKIP(result)                                        \
-    do {                                                           \
-        if (!(result).skipReason.isEmpty())                        \
-            GTEST_SKIP() << (result).skipReason.toStdString();     \
-        ASSERT_TRUE((result).ran) << (result).error.toStdString(); \
-    } while (0)
-
 QJsonArray Sheets(const test::PythonResult& r) {
     return r.json.object().value(QStringLiteral("sheets")).toArray();
 }

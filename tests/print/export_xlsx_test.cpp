@@ -19,13 +19,6 @@ using orvel::test::Kind;
 
 namespace {
 
-#define RUN_OR_SKIP(result)                                        \
-    do {                                                           \
-        if (!(result).skipReason.isEmpty())                        \
-            GTEST_SKIP() << (result).skipReason.toStdString();     \
-        ASSERT_TRUE((result).ran) << (result).error.toStdString(); \
-    } while (0)
-
 TEST(XlsxWriter, SampleReadsBackWithOpenpyxl) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("sample.xlsx"));
