@@ -7,10 +7,6 @@ namespace orvel {
 
 namespace {
 
-double Round8(double v) {
-    return std::round(v * 1e8) / 1e8;
-}
-
 struct Paper {
     int code;
     double width;
@@ -47,45 +43,56 @@ QString StandardPaperName(int code) {
     return {};
 }
 
+double PaperMillimetres(double mm) {
+    return std::round(mm * 1e8) / 1e8;
+}
+
+bool OrientedPaperSize(int code, bool landscape, double* width, double* height) {
+    if (code >= kCustomPaper || !StandardPaperSize(code, width, height))
+        return false;
+    if (landscape)
+        std::swap(*width, *height);
+    return true;
+}
+
+void TurnPage(bool toLandscape, double& width, double& height, double& left, double& right,
+              double& top, double& bottom) {
+    std::swap(width, height);
+    const double l = left, r = right, t = top, b = bottom;
+    if (toLandscape) {
+        left = t;
+        right = b;
+        top = r;
+        bottom = l;
+    } else {
+        left = b;
+        right = t;
+        top = l;
+        bottom = r;
+    }
+}
+
 void ReportPage::setOrientation(int orientation) {
     orientation = orientation == 1 ? 1 : 0;  // anything but landscape is portrait
     if (orientation == orientation_)
         return;
-    std::swap(width_, height_);
-    const double l = left_, r = right_, t = top_, b = bottom_;
-    if (orientation == 1) {  // portrait to landscape
-        left_ = t;
-        right_ = b;
-        top_ = r;
-        bottom_ = l;
-    } else {
-        left_ = b;
-        right_ = t;
-        top_ = l;
-        bottom_ = r;
-    }
+    TurnPage(orientation == 1, width_, height_, left_, right_, top_, bottom_);
     orientation_ = orientation;
 }
 
 void ReportPage::setPaperWidth(double mm) {
-    width_ = Round8(mm);
+    width_ = PaperMillimetres(mm);
     paperSize_ = kCustomPaper;
 }
 
 void ReportPage::setPaperHeight(double mm) {
-    height_ = Round8(mm);
+    height_ = PaperMillimetres(mm);
     paperSize_ = kCustomPaper;
 }
 
 void ReportPage::setPaperSize(int code) {
     paperSize_ = code;
-    double w = 0, h = 0;
-    if (code < kCustomPaper && StandardPaperSize(code, &w, &h)) {
-        if (orientation_ == 1)
-            std::swap(w, h);
-        width_ = w;
-        height_ = h;
-    }
+    OrientedPaperSize(code, orientation_ == 1, &width_, &height_);
 }
 
 void ReportPage::setMargins(double left, double right, double top, double bottom) {

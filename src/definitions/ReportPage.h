@@ -61,6 +61,16 @@ bool StandardPaperSize(int code, double* width, double* height);
 // Its name as a printer's paper list gives it ("A4"); empty for codes the table does not know.
 QString StandardPaperName(int code);
 
+// The page rules every page of the program keeps (the definition's page here, the print
+// document's page in the engine):
+// a paper size typed in millimetres, kept to eight decimals;
+double PaperMillimetres(double mm);
+// a standard code's size turned with the orientation (false for a code the table does not know);
+bool OrientedPaperSize(int code, bool landscape, double* width, double* height);
+// turning the page swaps width and height and turns the margins with the paper.
+void TurnPage(bool toLandscape, double& width, double& height, double& left, double& right,
+              double& top, double& bottom);
+
 // (paper width - left - right) x 3.77953, truncated.
 int PrintableWidth(const ReportPage& page);
 

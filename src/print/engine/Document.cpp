@@ -3,8 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "definitions/ReportPage.h"
-
 namespace orvel::print {
 
 const Style* StyleSheet::find(const QString& n) const {
@@ -28,49 +26,26 @@ Memo* Band::findMemo(const QString& n) {
     return nullptr;
 }
 
-namespace {
-double Round8(double v) {
-    return std::round(v * 1e8) / 1e8;
-}
-}  // namespace
-
 void ReportPage::setPaperSize(int code) {
     paperSize_ = code;
-    double w = 0, h = 0;
-    if (code < 256 && StandardPaperSize(code, &w, &h)) {
-        if (orientation_ == Orientation::Landscape)
-            std::swap(w, h);
-        paperWidth_ = w;
-        paperHeight_ = h;
-    }
+    OrientedPaperSize(code, orientation_ == Orientation::Landscape, &paperWidth_, &paperHeight_);
 }
 
 void ReportPage::setPaperWidth(double mm) {
-    paperWidth_ = Round8(mm);
-    paperSize_ = 256;
+    paperWidth_ = PaperMillimetres(mm);
+    paperSize_ = kCustomPaper;
 }
 
 void ReportPage::setPaperHeight(double mm) {
-    paperHeight_ = Round8(mm);
-    paperSize_ = 256;
+    paperHeight_ = PaperMillimetres(mm);
+    paperSize_ = kCustomPaper;
 }
 
 void ReportPage::setOrientation(Orientation o) {
     if (o == orientation_)
         return;
-    std::swap(paperWidth_, paperHeight_);
-    const double l = leftMargin, r = rightMargin, t = topMargin, b = bottomMargin;
-    if (o == Orientation::Landscape) {
-        leftMargin = t;
-        rightMargin = b;
-        topMargin = r;
-        bottomMargin = l;
-    } else {
-        leftMargin = b;
-        rightMargin = t;
-        topMargin = l;
-        bottomMargin = r;
-    }
+    TurnPage(o == Orientation::Landscape, paperWidth_, paperHeight_, leftMargin, rightMargin,
+             topMargin, bottomMargin);
     orientation_ = o;
 }
 

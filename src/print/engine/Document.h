@@ -15,11 +15,12 @@
 #include <memory>
 #include <vector>
 
+#include "definitions/ReportPage.h"
 #include "print/engine/DataSet.h"
 
 namespace orvel::print {
 
-constexpr double kUnitsPerMm = 3.77953;
+using ::orvel::kUnitsPerMm;  // the one unit the whole program measures pages in
 constexpr double kUnitsPerCm = 37.7953;
 
 enum class BandKind {
