@@ -10,7 +10,7 @@
 #include <stdexcept>
 
 #include "TestSupport.h"
-#include "app/ReportRun.h"
+#include "app/run/ReportRun.h"
 #include "data/DataModule.h"
 #include "data/FieldCatalogue.h"
 #include "data/QueryBuilder.h"

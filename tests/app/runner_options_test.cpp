@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "app/ReportSchedule.h"
-#include "app/RunnerOptions.h"
+#include "app/run/ReportSchedule.h"
+#include "app/run/RunnerOptions.h"
 
 namespace orvel {
 namespace {

@@ -4,8 +4,8 @@
 #include <QStringList>
 #include <cstdio>
 
-#include "app/ReportRunner.h"
-#include "app/RunnerOptions.h"
+#include "app/run/ReportRunner.h"
+#include "app/run/RunnerOptions.h"
 #include "support/DateFormat.h"
 #include "support/Messenger.h"
 

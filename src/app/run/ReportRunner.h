@@ -7,7 +7,7 @@
 #include <QString>
 #include <functional>
 
-#include "app/RunnerOptions.h"
+#include "app/run/RunnerOptions.h"
 
 namespace orvel {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Messenger.h"
+#include "support/Messenger.h"
 
 class QWidget;
 

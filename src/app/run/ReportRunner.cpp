@@ -7,8 +7,8 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
-#include "app/ReportRun.h"
-#include "app/ReportSchedule.h"
+#include "app/run/ReportRun.h"
+#include "app/run/ReportSchedule.h"
 #include "data/DataModule.h"
 #include "data/FieldCatalogue.h"
 #include "data/QueryBuilder.h"
