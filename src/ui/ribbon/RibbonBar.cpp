@@ -206,7 +206,8 @@ void RibbonBar::refit() {
             shown.push_back(g);
             widths.push_back(g->stepWidths());
         }
-    fit_ = FitRibbonGroups(widths, page.area->width() - 4);
+    // The page spans the ribbon; its own width may lag behind until the layout runs.
+    fit_ = FitRibbonGroups(widths, width() - 4);
     for (size_t i = 0; i < shown.size(); ++i)
         shown[i]->setStep(fit_.steps[i]);
     page.area->setHorizontalScrollBarPolicy(fit_.scroll ? Qt::ScrollBarAsNeeded

@@ -22,7 +22,9 @@ RibbonFit FitRibbonGroups(const std::vector<std::vector<int>>& groupWidths, int 
     fit.width = total();
     for (size_t step = 1; step < deepest && fit.width > available; ++step) {
         for (int g = n - 1; g >= 0 && fit.width > available; --g) {
-            if (groupWidths[g].size() > step) {
+            // A step that is no narrower than the group's current one is passed over.
+            if (groupWidths[g].size() > step &&
+                groupWidths[g][step] < groupWidths[g][fit.steps[g]]) {
                 fit.steps[g] = static_cast<int>(step);
                 fit.width = total();
             }

@@ -59,7 +59,11 @@ RibbonGroup::RibbonGroup(const RibbonGroupSpec& spec, QWidget* parent)
     }
     collapsed_ = new QToolButton(this);
     collapsed_->setObjectName(spec.objectName + QStringLiteral("Collapsed"));
-    collapsed_->setText(caption_);
+    // A long caption takes two lines on the collapsed button.
+    QString twoLines = caption_;
+    if (const int mid = caption_.indexOf(QLatin1Char(' '), caption_.size() / 3); mid > 0)
+        twoLines[mid] = QLatin1Char('\n');
+    collapsed_->setText(twoLines);
     collapsed_->setAccessibleName(caption_);
     collapsed_->setAutoRaise(true);
     collapsed_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
