@@ -1,6 +1,8 @@
 #include "InstanceGuard.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -10,10 +12,24 @@
 namespace orvel {
 
 namespace {
-// The user's own runtime folder (not readable by others) when there is one.
+// The user's own runtime folder when the session has one; otherwise a folder of the user's own
+// under the temporary folder, so that no other user can put a lock or socket in the way.
 QString GuardFolder() {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+    if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (!runtime.isEmpty())
+            return runtime;
+    }
+    const uint uid = ::getuid();
+    const QString own =
+        QDir(QDir::tempPath()).filePath(QStringLiteral("orvel-reports-%1").arg(uid));
+    QDir().mkpath(own);
+    QFile::setPermissions(own,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QFileInfo info(own);
+    if (info.isDir() && !info.isSymLink() && info.ownerId() == uid)
+        return own;
+    return QDir::tempPath();
 }
 }  // namespace
 
