@@ -31,6 +31,7 @@ QString DecodeLanguageText(const QByteArray& bytes) {
 LanguageFile ReadLanguageFile(const QByteArray& bytes) {
     LanguageFile file;
     QString section;
+    bool haveId = false;
     const QStringList lines = DecodeLanguageText(bytes).split(QRegularExpression("\r\n|\n|\r"));
     for (const QString& raw : lines) {
         const QString line = raw.trimmed();
@@ -44,11 +45,16 @@ LanguageFile ReadLanguageFile(const QByteArray& bytes) {
         if (eq < 0)
             continue;
         const QString key = line.left(eq).trimmed();
-        const QString value = line.mid(eq + 1).trimmed();
-        if (section == u"description" && key == u"1")
-            file.languageId = value.toInt();
-        else if (section == u"data" && !key.isEmpty())
+        QString value = line.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+            value = value.mid(1, value.size() - 2);
+        if (section == u"description" && key == u"1") {
+            if (!haveId)
+                file.languageId = value.toInt();
+            haveId = true;
+        } else if (section == u"data" && !key.isEmpty() && !file.texts.contains(key)) {
             file.texts.insert(key, value);
+        }
     }
     return file;
 }
@@ -98,6 +104,8 @@ void TLocaleClass::Load(int languageId) {
         break;
     }
     gCurrentLngId = languageId;
+    if (languageChanged_)
+        languageChanged_(languageId);
 }
 
 QString TLocaleClass::GetText(int number) const {
