@@ -298,7 +298,11 @@ bool ReportList::renameSelected(const QString& entry, Messenger& messenger) {
         return false;
     }
     const QString newPath = QDir(folder_).filePath(name + kXml);
-    if (QFileInfo::exists(newPath) || !QFile::rename(oldPath, newPath))
+    // A name is taken whatever the letter case of the file holding it, as on the system the
+    // library comes from; only the report itself may change the case of its own name.
+    const QString taken = ResolveReportFile(folder_, name);
+    if ((!taken.isEmpty() && taken != oldPath) || QFileInfo::exists(newPath) ||
+        !QFile::rename(oldPath, newPath))
         return false;
     item->caption = name;
     RebuildReportList();

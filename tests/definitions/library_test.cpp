@@ -170,8 +170,8 @@ TEST_F(Library, Rename) {
 
     // Onto an existing name, empty names, paths and characters file names refuse: nothing
     // happens and nothing is said.
-    for (const char* entry : {"b", "b.XML", "  .xml ", "", "../a2", "sub/a2", "..", "a\\b", "a:b",
-                              "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b", "a\tb"}) {
+    for (const char* entry : {"b", "b.XML", "B", "  .xml ", "", "../a2", "sub/a2", "..", "a\\b",
+                              "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b", "a\tb"}) {
         EXPECT_FALSE(list.renameSelected(QString::fromUtf8(entry), messenger_)) << entry;
     }
     EXPECT_TRUE(messenger_.messages().empty());
@@ -179,6 +179,10 @@ TEST_F(Library, Rename) {
     EXPECT_EQ(test::ReadFileBytes(folder_ + QStringLiteral("b.xml")), b);
     EXPECT_FALSE(QFileInfo::exists(dir_.filePath(QStringLiteral("a2.xml"))));
 
+    // Only the report itself may change the letter case of its name.
+    EXPECT_TRUE(list.renameSelected(QStringLiteral("A"), messenger_));
+    EXPECT_EQ(test::ReadFileBytes(folder_ + QStringLiteral("A.xml")), a);
+    ASSERT_TRUE(list.selectByCaption(QStringLiteral("A")));
     EXPECT_TRUE(list.renameSelected(QStringLiteral(" Отчет за год.XML "), messenger_));
     EXPECT_EQ(test::ReadFileBytes(folder_ + QStringLiteral("Отчет за год.xml")), a);
     EXPECT_FALSE(QFileInfo::exists(folder_ + QStringLiteral("a.xml")));
