@@ -203,6 +203,21 @@ TEST_F(ReportListPaneTest, KeysMoveRunAndOpenTheMenu) {
     QTest::keyClick(view(), Qt::Key_F10, Qt::ShiftModifier);
     EXPECT_TRUE(pane_->contextMenu()->isVisible());
     pane_->contextMenu()->hide();
+
+    // Across groups: the header makes its group active, the next entry is selected.
+    ChooseMode(listmode::kByKind);
+    view()->setCurrentItem(Entry("Платежи"));
+    QTest::keyClick(view(), Qt::Key_Down);
+    EXPECT_EQ(view()->currentItem(), view()->topLevelItem(1));
+    EXPECT_EQ(pane_->list().activeGroup(), 1);
+    EXPECT_EQ(Selected(), QString());
+    QTest::keyClick(view(), Qt::Key_Down);
+    EXPECT_EQ(Selected(), "Итоги");
+    QTest::keyClick(view(), Qt::Key_Up);
+    QTest::keyClick(view(), Qt::Key_Left);
+    EXPECT_FALSE(view()->topLevelItem(1)->isExpanded());
+    QTest::keyClick(view(), Qt::Key_Right);
+    EXPECT_TRUE(view()->topLevelItem(1)->isExpanded());
 }
 
 TEST_F(ReportListPaneTest, TheRenameEntryShowsOnlyOverAnEntry) {
@@ -225,6 +240,10 @@ TEST_F(ReportListPaneTest, TheRenameEntryShowsOnlyOverAnEntry) {
     pane_->contextMenu()->hide();
     QTest::mousePress(view()->viewport(), Qt::RightButton, {}, At(Entry("Итоги")));
     EXPECT_TRUE(rename.isVisible());
+    // The pointer goes over to the menu: the entry still counts as under it.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(view(), &leave);
+    EXPECT_TRUE(pane_->hasEntryUnderPointer());
     EXPECT_EQ(MenuTexts(), (QStringList{"Выполнить", "-", "Редактировать", "Перименовать",
                                         "Удалить", "-", "Свойства отчета"}));
     pane_->contextMenu()->hide();

@@ -39,7 +39,6 @@ QAction* MakeAction(QObject* owner, int number, const QString& text) {
 ReportListPane::ReportListPane(const QString& libraryFolder, QWidget* parent)
     : QWidget(parent), list_(libraryFolder), inputBox_(&AskName) {
     setObjectName(QStringLiteral("pnlReportList"));
-    setAccessibleName(LocalText(31005, QStringLiteral("Список отчетов")));
 
     toolBar_ = new QToolBar(this);
     toolBar_->setObjectName(QStringLiteral("ReportListToolBar"));
@@ -150,7 +149,8 @@ void ReportListPane::setRunMode(bool on) {
 }
 
 bool ReportListPane::hasEntryUnderPointer() const {
-    return view_->hasEntryUnderPointer();
+    // The pointer leaves the list for the menu opened at an entry; the menu still belongs to it.
+    return view_->hasEntryUnderPointer() || (menu_->isVisible() && menuAtEntry_);
 }
 
 QString ReportListPane::SelectedReportFile() {
@@ -188,6 +188,7 @@ void ReportListPane::onEntryClicked() {
 }
 
 void ReportListPane::showContextMenu(const QPoint& globalPos, bool atEntry) {
+    menuAtEntry_ = atEntry;
     FillReportMenu(*menu_, actions_);
     if (actions_.rename)
         actions_.rename->setVisible(ReportRenameVisible(list_.itemCount(), atEntry));

@@ -75,6 +75,8 @@ public:
     // The selected report's file; empty when nothing is selected or the file is gone (its entry
     // is then disabled).
     QString SelectedReportFile();
+    // Whether an entry is under the mouse pointer (the rule of "Перименовать"); while the menu
+    // opened at an entry is open, that entry counts as under the pointer.
     bool hasEntryUnderPointer() const;
     int itemCount() const { return list_.itemCount(); }
     // "Отчеты : %d" for the first status panel.
@@ -120,6 +122,7 @@ private:
     std::unique_ptr<Messenger> ownMessenger_;
     Messenger* messenger_ = nullptr;
     InputBox inputBox_;
+    bool menuAtEntry_ = false;
 };
 
 }  // namespace orvel

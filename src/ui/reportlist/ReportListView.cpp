@@ -235,8 +235,8 @@ void ReportListView::syncSelection() {
         setCurrentItem(selected);
         scrollToItem(selected);
     } else {
+        // The keyboard's place (a group header, say) stays; only the highlight goes.
         clearSelection();
-        setCurrentItem(nullptr);
     }
     syncing_ = false;
     viewport()->update();
