@@ -59,6 +59,23 @@ LanguageFile ReadLanguageFile(const QByteArray& bytes) {
     return file;
 }
 
+std::optional<QHash<QString, QString>> ReadLanguageResource(const QString& text, int languageId) {
+    if (!text.contains(QStringLiteral("1=") + QString::number(languageId)))
+        return std::nullopt;
+    QHash<QString, QString> texts;
+    const QStringList lines = text.split(QRegularExpression("\r\n|\n|\r"));
+    // From the last line to the first, as the resource is read: for a repeated key the first
+    // line counts.
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        const QString& line = lines.at(i);
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        texts.insert(line.left(eq).trimmed(), line.mid(eq + 1));
+    }
+    return texts;
+}
+
 TLocaleClass::TLocaleClass(const QString& localesFolder)
     : folder_(localesFolder.isEmpty() ? ProgramFile(QStringLiteral("locales")) : localesFolder) {
     int id = kRussianLanguageId;
@@ -90,18 +107,27 @@ void TLocaleClass::SetLanguage(int languageId) {
 void TLocaleClass::Load(int languageId) {
     languageId_ = languageId;
     texts_.clear();
-    // Built-in language resources are not carried by this program; the files are the only source.
+    // First the built-in language resources, in their order; this program carries none of them,
+    // so for now the files below are the only source.
+    for (const char* name : {"RUS", "UKR", "ENG"}) {
+        QFile f(kLanguageResourcePrefix + QLatin1String(name));
+        if (!texts_.isEmpty() || !f.open(QIODevice::ReadOnly))
+            continue;
+        if (auto texts = ReadLanguageResource(DecodeLanguageText(f.readAll()), languageId))
+            texts_ = std::move(*texts);
+    }
+    // Then the "*.lng" files, in directory order, while nothing is loaded.
     QDir dir(folder_);
     const QStringList names = dir.entryList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name);
     for (const QString& name : names) {
+        if (!texts_.isEmpty())
+            break;
         QFile f(dir.filePath(name));
         if (!f.open(QIODevice::ReadOnly))
             continue;
         LanguageFile file = ReadLanguageFile(f.readAll());
-        if (file.languageId != languageId)
-            continue;
-        texts_ = std::move(file.texts);
-        break;
+        if (file.languageId == languageId)
+            texts_ = std::move(file.texts);
     }
     gCurrentLngId = languageId;
     if (languageChanged_)

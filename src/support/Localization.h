@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace orvel {
 
@@ -69,5 +70,14 @@ struct LanguageFile {
     QHash<QString, QString> texts;
 };
 LanguageFile ReadLanguageFile(const QByteArray& bytes);
+
+// Where a build would carry its language resources "RUS", "UKR" and "ENG" (searched before the
+// files, in that order). This program carries none.
+inline const QString kLanguageResourcePrefix = QStringLiteral(":/langres/");
+
+// One language resource: lines of a key, "=" and a text (the key trimmed, the text as it stands;
+// lines without "=" dropped). It counts for a language only when it holds "1=" followed by the
+// number; nothing otherwise.
+std::optional<QHash<QString, QString>> ReadLanguageResource(const QString& text, int languageId);
 
 }  // namespace orvel

@@ -115,6 +115,28 @@ TEST_F(LocalizationTest, FourCharacterLineBreaksAndLinesWithoutEquals) {
     EXPECT_EQ(locale.LocalText(31002, "d"), QStringLiteral("d"));
 }
 
+TEST_F(LocalizationTest, AFileOfTheNumberWithoutTextsLeavesTheSearchGoing) {
+    writeFile("a.lng", "[description]\n1=1058\n[data]\n");
+    writeFile("b.lng", kUkrainian);
+    StoreLanguage(kUkrainianLanguageId);
+    TLocaleClass locale(folder());
+    EXPECT_EQ(locale.GetText(20101), QStringLiteral("містить"));
+}
+
+TEST(LanguageResource, CountsOnlyForItsNumberAndDropsLinesWithoutEquals) {
+    const QString text =
+        QStringLiteral("1=1058\r\nno equals\r\n 20101 =містить \r\n20101=second\n");
+    EXPECT_FALSE(ReadLanguageResource(text, kRussianLanguageId).has_value());
+    const auto texts = ReadLanguageResource(text, kUkrainianLanguageId);
+    ASSERT_TRUE(texts.has_value());
+    EXPECT_EQ(texts->size(), 2);
+    EXPECT_EQ(texts->value("1"), QStringLiteral("1058"));
+    EXPECT_EQ(texts->value("20101"), QStringLiteral("містить "));
+    // None is carried: the files are the only source.
+    for (const char* name : {"RUS", "UKR", "ENG"})
+        EXPECT_FALSE(QFile::exists(kLanguageResourcePrefix + name)) << name;
+}
+
 TEST_F(LocalizationTest, Windows1251FilesAndAMissingDescription) {
     QByteArray cp =
         EncodeCp1251(QStringLiteral("[description]\n1=1058\n[data]\n20141=Застосувати\n"));
