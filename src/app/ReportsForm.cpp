@@ -18,9 +18,12 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "definitions/ReportLibrary.h"
 #include "support/Localization.h"
 #include "support/ProgramPaths.h"
+#include "ui/dialogs/AboutBox.h"
 #include "ui/dialogs/MessageBoxMessenger.h"
+#include "ui/reportlist/ReportListPane.h"
 #include "ui/ribbon/ApplicationMenu.h"
 #include "ui/ribbon/RibbonBar.h"
 #include "ui/ribbon/RibbonGroup.h"
@@ -166,6 +169,8 @@ void TReportsForm::buildRibbon() {
             [this](const QString& name) {
                 if (hooks_.openRecentReport)
                     hooks_.openRecentReport(name);
+                else
+                    reportList_->openRecentReport(name);
             });
 
     helpMenu_ = new QMenu(Text(30024, "Справка"), this);
@@ -204,15 +209,7 @@ void TReportsForm::buildPages() {
         MakeSlot(QStringLiteral("pnlReportList"), Text(30061, "Список отчетов"), cxMSplitter_);
     pnlReportList_->setMinimumWidth(fontMetrics().averageCharWidth() * 12);
     pnlReportList_->setMaximumWidth(kReportListMaxWidth);
-    auto* listButton = new QToolButton(pnlReportList_);
-    listButton->setObjectName(QStringLiteral("btnReportListLook"));
-    listButton->setText(listLookMenu_->title());
-    listButton->setAccessibleName(listLookMenu_->title());
-    listButton->setMenu(listLookMenu_);
-    listButton->setPopupMode(QToolButton::InstantPopup);
-    listButton->setAutoRaise(true);
-    pnlReportList_->layout()->addWidget(listButton);
-    static_cast<QVBoxLayout*>(pnlReportList_->layout())->addStretch(1);
+    buildReportList();
     cxMSplitter_->addWidget(pnlReportList_);
     frxPreview_ =
         MakeSlot(QStringLiteral("frxPreview"), Text(30062, "Просмотр отчета"), cxMSplitter_);
@@ -297,6 +294,47 @@ void TReportsForm::buildPages() {
     setCentralWidget(pcMain_);
 }
 
+void TReportsForm::buildReportList() {
+    reportList_ = new ReportListPane(ReportLibraryFolder(), pnlReportList_);
+    FillSlot(pnlReportList_, reportList_);
+    reportList_->setMessenger(messenger_);
+    CommandRegistry& c = *commands_;
+    reportList_->setContextActions({c.contextAction(Cmd::ReportPreview),
+                                    c.contextAction(Cmd::ReportEdit), c[Cmd::ReportRename],
+                                    c[Cmd::ReportDelete], c[Cmd::ReportProps]});
+    // The list-look button sits in the pane's tool bar.
+    auto* look = new QToolButton(reportList_->toolBar());
+    look->setObjectName(QStringLiteral("btnReportListLook"));
+    look->setText(listLookMenu_->title());
+    look->setAccessibleName(listLookMenu_->title());
+    look->setMenu(listLookMenu_);
+    look->setPopupMode(QToolButton::InstantPopup);
+    look->setAutoRaise(true);
+    reportList_->toolBar()->insertWidget(reportList_->toolBar()->actions().value(0), look);
+
+    connect(c[Cmd::ReportRename], &QAction::triggered, reportList_,
+            &ReportListPane::renameSelected);
+    connect(c[Cmd::ReportDelete], &QAction::triggered, reportList_,
+            &ReportListPane::deleteSelected);
+    connect(reportList_, &ReportListPane::runRequested, this, [this] {
+        if (hooks_.runSelectedReport)
+            hooks_.runSelectedReport();
+    });
+    connect(reportList_, &ReportListPane::groupingModeChanged, this,
+            [this](int mode) { lists_.reportListGroups = mode; });
+    connect(reportList_, &ReportListPane::selectionChanged, this,
+            &TReportsForm::syncReportListState);
+    connect(reportList_, &ReportListPane::entryUnderPointerChanged, this,
+            &TReportsForm::syncReportListState);
+    connect(reportList_, &ReportListPane::listRebuilt, this, &TReportsForm::syncReportListState);
+    state_.surfaces.reportList = true;
+}
+
+void TReportsForm::syncReportListState() {
+    setReportListState(reportList_->itemCount(), !reportList_->SelectedReportFile().isEmpty(),
+                       reportList_->hasEntryUnderPointer());
+}
+
 void TReportsForm::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar"));
@@ -354,6 +392,8 @@ void TReportsForm::connectCommands() {
     on(Cmd::About, [this] {
         if (hooks_.showAbout)
             hooks_.showAbout();
+        else
+            ShowAboutBox(false, true, this);
     });
     on(Cmd::Splash, [this](bool checked) {
         state_.withSplash = checked;
@@ -404,6 +444,7 @@ void TReportsForm::connectCommands() {
     on(Cmd::ListAsTabs, [this] { setListLook(17); });
     on(Cmd::ReportHints, [this](bool checked) {
         lists_.reportListHint = checked;
+        reportList_->setHintsShown(checked);
         if (hooks_.listHintsChanged)
             hooks_.listHintsChanged(true, checked);
         updateCommands();
@@ -433,6 +474,8 @@ void TReportsForm::setListLook(int look) {
     int& stored = reportList ? lists_.reportListViewStyle : lists_.fieldsListViewStyle;
     if (stored != look) {
         stored = look;
+        if (reportList)
+            reportList_->setLook(look);
         if (hooks_.listLookChanged)
             hooks_.listLookChanged(reportList, look);
     }
@@ -444,7 +487,7 @@ void TReportsForm::updateCommands() {
     state_.fieldListLook = lists_.fieldsListViewStyle;
     state_.reportListHint = lists_.reportListHint;
     state_.fieldListHint = lists_.fieldsListHint;
-    state_.surfaces.aboutBox = static_cast<bool>(hooks_.showAbout);
+    state_.surfaces.aboutBox = true;
     const CommandStates states = ComputeCommandStates(state_);
     state_.shownRunMode = states.runShown;
     commands_->apply(states);
@@ -493,6 +536,9 @@ void TReportsForm::FillSlot(QWidget* slot, QWidget* content) {
 
 void TReportsForm::LoadSettings() {
     lists_ = LoadMainSettings(this);
+    reportList_->setGroupingMode(lists_.reportListGroups);
+    reportList_->setLook(lists_.reportListViewStyle);
+    reportList_->setHintsShown(lists_.reportListHint);
     updateCommands();
 }
 
@@ -511,7 +557,8 @@ void TReportsForm::FillCaptionsAndHints() {
 void TReportsForm::FillFieldList() {}
 
 void TReportsForm::FillReportList() {
-    refreshStatusTexts();
+    reportList_->RebuildReportList();
+    syncReportListState();
 }
 
 void TReportsForm::ShowMainTab() {
@@ -659,6 +706,7 @@ void TReportsForm::setReportListState(int entries, bool entrySelected, bool entr
 
 void TReportsForm::setRunMode(bool on) {
     state_.runMode = on;
+    reportList_->setRunMode(on);
     updateCommands();
 }
 
@@ -686,6 +734,9 @@ void TReportsForm::receiveFocusRequest() {
 
 void TReportsForm::setListSettings(const MainListSettings& lists) {
     lists_ = lists;
+    reportList_->setGroupingMode(lists_.reportListGroups);
+    reportList_->setLook(lists_.reportListViewStyle);
+    reportList_->setHintsShown(lists_.reportListHint);
     updateCommands();
 }
 

@@ -22,6 +22,7 @@ class QToolButton;
 namespace orvel {
 
 class Messenger;
+class ReportListPane;
 namespace ui {
 class ApplicationMenu;
 class BoundedSplitter;
@@ -96,7 +97,8 @@ public:
 
     // Slots for the surfaces: containers whose content the surface replaces.
     QWidget* reportListSlot() const { return pnlReportList_; }  // pnlReportList (300 wide)
-    QWidget* previewSlot() const { return frxPreview_; }        // the one preview control
+    ReportListPane* reportList() const { return reportList_; }
+    QWidget* previewSlot() const { return frxPreview_; }  // the one preview control
     QWidget* fieldListSlot() const { return tsFieldsList_; }  // pcFilterChooser "Список полей"
     QWidget* propertiesSlot() const { return tsProperties_; }  // pcFilterChooser "Свойства"
     QWidget* sqlSlot() const { return tsDebugSQL_; }           // pcFilterChooser "SQL", hidden
@@ -155,6 +157,8 @@ private:
     void onDesignerPageChanged(int index);
     void onFilterPageChanged(int index);
     void onReportListSplitter();
+    void buildReportList();
+    void syncReportListState();
     void setListLook(int look);
     void fadeStep();
     void openHelp();
@@ -188,6 +192,7 @@ private:
     QWidget* tsReportsList_ = nullptr;
     QWidget* tsReportGrid_ = nullptr;
     QWidget* pnlReportList_ = nullptr;
+    ReportListPane* reportList_ = nullptr;
     QWidget* frxPreview_ = nullptr;
     QWidget* pnlFields_ = nullptr;
     QTabWidget* pcFilterChooser_ = nullptr;

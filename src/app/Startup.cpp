@@ -13,6 +13,7 @@
 #include "support/DateFormat.h"
 #include "support/Localization.h"
 #include "support/Messenger.h"
+#include "ui/dialogs/AboutBox.h"
 #include "ui/dialogs/MessageBoxMessenger.h"
 
 namespace orvel {
@@ -35,8 +36,12 @@ int RunStartup(const StartupHooks& hooks) {
     }
 
     // 4. The splash.
-    if (settings.withSplash && hooks.showSplash)
-        hooks.showSplash();
+    if (settings.withSplash) {
+        if (hooks.showSplash)
+            hooks.showSplash();
+        else
+            ShowAboutBox(true, false);
+    }
 
     // 5. The window.
     auto form = std::make_unique<TReportsForm>(&settings, hooks.messenger);

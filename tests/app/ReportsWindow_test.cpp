@@ -5,12 +5,15 @@
 #include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QSplitterHandle>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -19,6 +22,7 @@
 #include "TestSupport.h"
 #include "app/ReportsForm.h"
 #include "support/Messenger.h"
+#include "ui/reportlist/ReportListPane.h"
 #include "ui/ribbon/ApplicationMenu.h"
 #include "ui/ribbon/RibbonBar.h"
 #include "ui/widgets/BoundedSplitter.h"
@@ -289,4 +293,46 @@ TEST_F(ReportsWindow, RecentReportsNewestFirstAtMostTenAndOpenedFromTheMenu) {
                       list->visualItemRect(list->item(1)).center());
     EXPECT_EQ(opened, QStringList{"Отчет 10.xml"});
     EXPECT_FALSE(form_->applicationMenu()->isVisible());
+}
+
+TEST(ReportsWindowLibrary, TheReportListFillsTheStatusAndDrivesTheRules) {
+    test::ClearSettings();
+    QTemporaryDir home;
+    QDir().mkpath(home.filePath("Reports"));
+    const QDir samples(QStringLiteral(ORVEL_TEST_SOURCE_DIR "/resources/Reports"));
+    for (const QString& name : samples.entryList({"*.xml"}))
+        QFile::copy(samples.filePath(name), home.filePath("Reports/" + name));
+    qputenv("ORVEL_REPORTS_HOME", home.path().toUtf8());
+    AppSettings app;
+    RecordingMessenger messages;
+    TReportsForm form(&app, &messages);
+    form.start();
+    form.show();
+    const int count = samples.entryList({"*.xml"}).size();
+    ASSERT_GT(count, 0);
+    EXPECT_EQ(form.statusPanel(0)->text(), QStringLiteral("Отчеты : %1").arg(count));
+    EXPECT_EQ(form.state().listEntries, count);
+    EXPECT_FALSE(form.commands()[Cmd::ReportDelete]->isEnabled());  // nothing selected yet
+
+    ASSERT_TRUE(form.reportList()->selectEntryByCaption("Платежи за месяц"));
+    EXPECT_TRUE(form.state().entrySelected);
+    EXPECT_TRUE(form.commands()[Cmd::ReportDelete]->isEnabled());
+    // The context menu shows the registry's own commands.
+    EXPECT_EQ(form.reportList()->contextActions().remove, form.commands()[Cmd::ReportDelete]);
+    EXPECT_EQ(form.reportList()->contextActions().run,
+              form.commands().contextAction(Cmd::ReportPreview));
+
+    // Deleting through the command asks, then the list and the status follow.
+    messages.queueAnswer(MessageAnswer::Yes);
+    form.commands()[Cmd::ReportDelete]->trigger();
+    EXPECT_FALSE(QFile::exists(home.filePath("Reports/Платежи за месяц.xml")));
+    EXPECT_EQ(form.statusPanel(0)->text(), QStringLiteral("Отчеты : %1").arg(count - 1));
+
+    // The list look and the grouping are kept in the settings on close.
+    form.commands()[Cmd::ListAsTabs]->trigger();
+    EXPECT_TRUE(form.commands()[Cmd::ListAsTabs]->isChecked());
+    EXPECT_EQ(form.reportList()->look(), 17);
+    form.close();
+    EXPECT_EQ(ReadMainListSettings().reportListViewStyle, 17);
+    qunsetenv("ORVEL_REPORTS_HOME");
 }

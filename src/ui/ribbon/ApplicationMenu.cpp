@@ -12,12 +12,13 @@
 
 #include "RibbonButton.h"
 #include "support/Localization.h"
+#include "support/PackTexts.h"
 
 namespace orvel::ui {
 
 ApplicationMenu::ApplicationMenu(QWidget* parent) : QFrame(parent, Qt::Popup) {
     setObjectName(QStringLiteral("ApplicationMenu"));
-    setAccessibleName(LocalText(30020, QStringLiteral("Меню приложения")));
+    setAccessibleName(PackText(PackTextId::RibbonApplicationMenu));
     setFrameShape(QFrame::StyledPanel);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 4, 4, 4);

@@ -16,13 +16,14 @@
 #include "ApplicationMenu.h"
 #include "RibbonGroup.h"
 #include "support/Localization.h"
+#include "support/PackTexts.h"
 
 namespace orvel::ui {
 
 RibbonBar::RibbonBar(QWidget* parent) : QWidget(parent) {
     InstallRibbonAccessibility();
     setObjectName(QStringLiteral("Ribbon"));
-    setAccessibleName(LocalText(20226, QStringLiteral("Лента")));
+    setAccessibleName(PackText(PackTextId::Ribbon));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -34,7 +35,7 @@ RibbonBar::RibbonBar(QWidget* parent) : QWidget(parent) {
     appButton_ = new QToolButton(this);
     appButton_->setObjectName(QStringLiteral("ApplicationButton"));
     appButton_->setText(LocalText(30022, QStringLiteral("Файл")));
-    appButton_->setAccessibleName(LocalText(30020, QStringLiteral("Меню приложения")));
+    appButton_->setAccessibleName(PackText(PackTextId::RibbonApplicationMenu));
     appButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     connect(appButton_, &QToolButton::clicked, this, &RibbonBar::openApplicationMenu);
     header->addWidget(appButton_);
