@@ -542,19 +542,26 @@ void TReportsForm::LoadSettings() {
     updateCommands();
 }
 
-void TReportsForm::ResetGridLevels() {}
+void TReportsForm::ResetGridLevels() {
+    if (hooks_.resetGridLevels)
+        hooks_.resetGridLevels();
+}
 
-void TReportsForm::FillStyleGalleries() {}
+void TReportsForm::FillStyleGalleries() {
+    if (hooks_.fillStyleGalleries)
+        hooks_.fillStyleGalleries();
+}
 
 void TReportsForm::FillCaptionsAndHints() {
-    // The hints of the group-by and footer buttons, the screen tips and the splitter hint.
-    commands_->action(Cmd::GroupBox)
-        ->setStatusTip(Text(30200 + static_cast<int>(Cmd::GroupBox),
-                            "Добавить в отчет панель группировок полей"));
+    // Captions, hints and screen tips came with the command registry; the context tab sits in its
+    // context since the ribbon was built. Left here: the splitter's hint and the status texts.
     onReportListSplitter();
 }
 
-void TReportsForm::FillFieldList() {}
+void TReportsForm::FillFieldList() {
+    if (hooks_.fillFieldList)
+        hooks_.fillFieldList();
+}
 
 void TReportsForm::FillReportList() {
     reportList_->RebuildReportList();
@@ -571,6 +578,9 @@ void TReportsForm::ShowMainTab() {
 }
 
 void TReportsForm::PrepareEmptyPrintDocument() {
+    // The empty document does not switch the run state of the commands.
+    if (hooks_.prepareEmptyPrintDocument)
+        hooks_.prepareEmptyPrintDocument();
     state_.previewPages = 0;
     refreshStatusTexts();
 }

@@ -51,6 +51,11 @@ struct WindowHooks {
     std::function<void(const QString& name)> openRecentReport;
     std::function<void(bool reportList, int look)> listLookChanged;
     std::function<void(bool reportList, bool hints)> listHintsChanged;
+    // Start-up fillers of the surfaces, called in the program's order.
+    std::function<void()> resetGridLevels;
+    std::function<void()> fillStyleGalleries;
+    std::function<void()> fillFieldList;
+    std::function<void()> prepareEmptyPrintDocument;
 };
 
 // The main window: the ribbon, PCMain with the report list page and the designer page, the status
