@@ -156,6 +156,7 @@ public:
         int line = 0;
         size_t child = 0;
         Bookmark lastRow;
+        Bookmark headerAt;  // where a header kept with the first row began
         int keepTogether = -1, keepHeader = -1;
         std::vector<QVariant> groupValues;
         std::vector<int> groupKeeps;
@@ -1056,8 +1057,10 @@ public:
         curY_ += used;
         for (auto& [id, bm] : keeps_)
             relocate(bm, oldPage, cut, base, delta);
-        for (Frame& f : frames_)
+        for (Frame& f : frames_) {
             relocate(f.lastRow, oldPage, cut, base, delta);
+            relocate(f.headerAt, oldPage, cut, base, delta);
+        }
         for (Reprint& r : reprints_)
             relocate(r.at, oldPage, cut, base, delta);
     }
@@ -1157,9 +1160,11 @@ public:
                 if (cb.b->keepTogether)
                     f.keepTogether = pushKeep(bookmark());
                 if (n.header >= 0) {
-                    if (cb.b->keepHeader)
-                        f.keepHeader = pushKeep(bookmark());
                     const Bookmark at = bookmark();
+                    if (cb.b->keepHeader) {
+                        f.keepHeader = pushKeep(at);
+                        f.headerAt = at;
+                    }
                     printBand(n.header);
                     reprints_.push_back({n.header, at, int(frames_.size())});
                 }
@@ -1249,8 +1254,10 @@ public:
             case Frame::Close: {
                 if (n.footer >= 0) {
                     int keep = -1;
+                    // The footer goes with the last row; when that is also the first row, the
+                    // header kept with it goes too, so no page ends with a header.
                     if (cb.b->keepFooter && f.lastRow.valid)
-                        keep = pushKeep(f.lastRow);
+                        keep = pushKeep(f.line <= 1 && f.headerAt.valid ? f.headerAt : f.lastRow);
                     printBand(n.footer);
                     popKeep(keep);
                 }
