@@ -256,7 +256,7 @@ struct Builder {
                 addGroups(groupColumns, depth + 1, members, key);
             const int mode = v.groupFooters;
             if (mode == 2 || (mode == 1 && open))
-                addFooter(1, int(depth) + 1, members, true);
+                addFooter(1, int(groupColumns.size()), members, true);  // under the columns
             i = j;
         }
     }
@@ -267,7 +267,7 @@ struct Builder {
         const std::vector<int> master = sortedMasterRows();
         addGroups(layout.view(1).groupingColumns(), 0, master, QString());
         if (layout.view(1).footer)
-            addFooter(1, 0, master, false);
+            addFooter(1, int(layout.view(1).groupingColumns().size()), master, false);
     }
 };
 

@@ -46,6 +46,8 @@ public:
     // Re-reads the model's rows (after a change of the layout).
     void relayout();
     int topHeaderHeight() const { return 2 * rowHeight(); }
+    // Where the columns of a row at that depth begin (its expand button sits just before).
+    int columnsLeftForTest(int depth) const { return columnsLeft(depth); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
