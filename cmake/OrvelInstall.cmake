@@ -39,12 +39,15 @@ install(FILES ${ORVEL_PACKAGING_DIR}/orvel-reports.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 # The service names the runner by its installed path, known only when installing (a prefix given
-# to `cmake --install --prefix` included).
+# to `cmake --install --prefix` included); each prefix configures its own copy, so installs into
+# two prefixes at once do not meet.
 install(CODE "
     set(ORVEL_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-    configure_file(\"${ORVEL_PACKAGING_DIR}/systemd/orvel-reports-due.service.in\"
-        \"${CMAKE_BINARY_DIR}/packaging/orvel-reports-due.service\" @ONLY)
+    string(MD5 orvel_prefix_key \"\${ORVEL_BINDIR}\")
+    set(orvel_unit \"${CMAKE_BINARY_DIR}/packaging/\${orvel_prefix_key}/orvel-reports-due.service\")
+    configure_file(\"${ORVEL_PACKAGING_DIR}/systemd/orvel-reports-due.service.in\" \"\${orvel_unit}\" @ONLY)
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${ORVEL_USER_UNIT_DIR}\" TYPE FILE
+        FILES \"\${orvel_unit}\")
 ")
-install(FILES ${CMAKE_BINARY_DIR}/packaging/orvel-reports-due.service
-    ${ORVEL_PACKAGING_DIR}/systemd/orvel-reports-due.timer
+install(FILES ${ORVEL_PACKAGING_DIR}/systemd/orvel-reports-due.timer
     DESTINATION ${ORVEL_USER_UNIT_DIR})

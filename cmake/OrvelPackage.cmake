@@ -5,17 +5,17 @@ set(CPACK_PACKAGE_NAME orvel-reports)
 set(CPACK_PACKAGE_VENDOR "Kestrin")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Reports over customs declarations")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Orvel Reports keeps a library of report definitions over customs declarations, lets an\n"
-    "operator design them as a three-level grid, runs them against the declaration database and\n"
-    "prints, previews and exports the pages (PDF, XLS, XLSX). orvel-report-run runs a report\n"
-    "without a window, also every morning through a systemd user timer; orvel-demo-db writes a\n"
-    "demo declaration database.")
-string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION "Orvel Reports keeps a library of report definitions over customs \
+declarations, lets an operator design them as a three-level grid, runs them against the \
+declaration database and prints, previews and exports the pages (PDF, XLS, XLSX). \
+orvel-report-run runs a report without a window, also every morning through a systemd user \
+timer; orvel-demo-db writes a demo declaration database.")
 set(CPACK_PACKAGE_CONTACT "Orvel Reports maintainers <orvel-reports@localhost>")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# The unit's ExecStart is written with the prefix the files land under.
+# Installed with DESTDIR into the staging folder and the prefix /usr, so the unit's ExecStart
+# names /usr/bin.
 set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
