@@ -54,7 +54,8 @@ LanguageFile ReadLanguageFile(const QByteArray& bytes) {
 }
 
 TLocaleClass::TLocaleClass(const QString& localesFolder)
-    : folder_(localesFolder.isEmpty() ? ProgramFile(QStringLiteral("locales")) : localesFolder) {
+    : folder_(localesFolder.isEmpty() ? ProgramDataFile(QStringLiteral("locales"))
+                                      : localesFolder) {
     int id = kRussianLanguageId;
     {
         ScopedSettingsKey key(kSettingsKeyPath);
