@@ -585,3 +585,24 @@ TEST_F(MatchCountTest, EngineMessageWhenTheConditionDoesNotRun) {
     EXPECT_FALSE(form.countLabel()->text().isEmpty());
     EXPECT_EQ(form.countLabel()->text(), failed[0][0].toString());
 }
+
+// A picture of the dialog with the sample filter, for the developer's eyes (ORVEL_SHOT_DIR).
+TEST_F(MatchCountTest, PictureOfTheFilledDialog) {
+    const QString folder = qEnvironmentVariable("ORVEL_SHOT_DIR");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "ORVEL_SHOT_DIR not set";
+    auto m = direct(ParamDialogModel::Mode::Store, test::BuildSampleFilter);
+    TParamsForm form(ParamDialogModel::Mode::Run, messenger);
+    form.fill(test::kSampleParamIds, m->storedParamString(), catalogue, 0, test::SampleTypeQuery());
+    form.setMatchCounting(opener(), "SELECT decl.numdecl\r\nFROM decl\r\n");
+    Driver d(form);
+    QSignalSpy counted(form.counter(), &MatchCounter::counted);
+    counted.wait(5000);
+    d.view->setCurrentIndex(d.cell({1}, 2));
+    EXPECT_TRUE(form.grab().save(folder + "/params-dialog.png"));
+    d.edit({1}, 2);
+    EXPECT_TRUE(form.grab().save(folder + "/params-dialog-range.png"));
+    QTest::keyClick(d.fc->openEditor()->focusProxy(), Qt::Key_Escape);
+    d.edit({3}, 1);
+    EXPECT_TRUE(form.grab().save(folder + "/params-dialog-operators.png"));
+}

@@ -31,9 +31,18 @@ FilterControl::FilterControl(FilterEditorModel& model, QWidget* parent)
     view_->setAllColumnsShowFocus(false);
     view_->setUniformRowHeights(true);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
-    view_->header()->setSectionResizeMode(QHeaderView::Interactive);
+    // Field captions whole at any depth; the operator column as wide as its longest entry.
+    view_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    view_->header()->setSectionResizeMode(1, QHeaderView::Fixed);
     view_->header()->setStretchLastSection(true);
-    view_->header()->setDefaultSectionSize(170);
+    int operatorWidth = 0;
+    for (int choice = 0; choice <= filter_op::kLast; ++choice)
+        operatorWidth =
+            std::max(operatorWidth, fontMetrics().horizontalAdvance(OperatorChoiceText(choice)));
+    for (const int choice : {op_choice::IsBlank, op_choice::IsNotBlank})
+        operatorWidth =
+            std::max(operatorWidth, fontMetrics().horizontalAdvance(OperatorChoiceText(choice)));
+    view_->header()->resizeSection(1, operatorWidth + 40);  // room for the list's arrow
     connect(view_, &QWidget::customContextMenuRequested, this, &FilterControl::showMenu);
 
     makeActions();
@@ -128,8 +137,12 @@ void FilterControl::makeActions() {
     }
 }
 
-void FilterControl::reload() {
-    items_->edit([](FilterEditorModel&) {});
+void FilterControl::reload(const std::function<void()>& change) {
+    takeOverPendingEdit();
+    items_->edit([&](FilterEditorModel&) {
+        if (change)
+            change();
+    });
     view_->expandAll();
     setCurrentPath({});
 }

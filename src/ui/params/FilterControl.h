@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 #include "params/FilterEditing.h"
 
@@ -31,8 +32,8 @@ public:
     explicit FilterControl(FilterEditorModel& model, QWidget* parent = nullptr);
     ~FilterControl() override;
 
-    // After the model's tree was replaced (filled, loaded).
-    void reload();
+    // Replaces the model's tree (fill, load) with the view reset around the change.
+    void reload(const std::function<void()>& change = {});
     // Commits and closes an editor left open.
     void takeOverPendingEdit();
     // Makes the condition current and opens the editor of its value column.

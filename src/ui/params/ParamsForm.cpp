@@ -75,18 +75,19 @@ TParamsForm::TParamsForm(ParamDialogModel::Mode mode, Messenger& messenger, QWid
     layout->addLayout(buttons);
 
     connect(filter_, &FilterControl::filterChanged, this, &TParamsForm::recount);
-    setFixedSize(620, 400);
+    setFixedSize(760, 440);
 }
 
 TParamsForm::~TParamsForm() {
-    // The worker goes before the tree it was counting for.
+    // The worker and the editor go before the tree and the fields they show.
     counter_.reset();
+    delete filter_;
+    filter_ = nullptr;
 }
 
 void TParamsForm::fill(const std::vector<int>& paramIds, const QString& paramString,
                        const FieldCatalogue& catalogue, int paramValue, const ParamQuery& query) {
-    model_.open(paramIds, paramString, catalogue, paramValue, query);
-    filter_->reload();
+    filter_->reload([&] { model_.open(paramIds, paramString, catalogue, paramValue, query); });
 }
 
 void TParamsForm::setMatchCounting(MatchCounter::StoreOpener opener, const QString& reportSql) {
