@@ -252,6 +252,8 @@ void PreviewPane::showFindBar() {
 void PreviewPane::find(const QString& text, Qt::CaseSensitivity cs, bool forward) {
     if (pageCount() == 0 || runMode_)
         return;
+    if (findBar_->text() != text)
+        findBar_->setText(text);
     search_->find(text, cs, forward, std::max(0, view_->currentPage()));
 }
 
