@@ -136,10 +136,11 @@ TEST_F(RunPreview, SimpleSampleIsShownWhenPreparedAndMatchesTheRunner) {
 }
 
 TEST_F(RunPreview, StopBuildKeepsThePagesBuiltAndTellsTheUser) {
-    pane_.host()->sliceMs = 1;
+    pane_.host()->sliceMs = 0;  // one band per turn of the event loop: a long build
     ASSERT_EQ(RunSample(QStringLiteral("Платежи за месяц")).status, RunStatus::Done);
     ASSERT_TRUE(assembly_.runMode());
     ASSERT_TRUE(WaitUntil([&] { return pane_.pageCount() > 0 || !pane_.building(); }));
+    ASSERT_TRUE(pane_.building());
     const bool stopped = run_.StopBuild([&] { pane_.host()->stop(); });
     EXPECT_TRUE(stopped);
     EXPECT_FALSE(assembly_.runMode());
