@@ -2,11 +2,17 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 #include "data/FieldCatalogue.h"
 #include "data/QueryBuilder.h"
 #include "definitions/DefinitionWriter.h"
 #include "params/FilterTree.h"
 #include "params/ParamDialogModel.h"
+#include "print/Styles.h"
+#include "print/engine/TextMetrics.h"
 #include "support/DateFormat.h"
 
 namespace orvel::test {
@@ -58,10 +64,33 @@ enum : int {
 
 enum Align { kLeft = 0, kRight = 1, kCentre = 2 };
 
+// The samples' style selection: theme, colour, font set.
+constexpr int kSampleTheme = 1, kSampleColor = 0, kSampleFontSet = 1;
+
+// The width a column needs for its heading to print whole on one line: the caption in the caption
+// style of the samples' style selection, the caption cell's inner gap on both sides, and two units
+// to spare. Heading cells do not stretch, so a narrower column cuts its heading.
+int CaptionWidth(int id) {
+    static const std::optional<print::FontSpec> font = []() -> std::optional<print::FontSpec> {
+        print::InstallFontSubstitutions();
+        std::optional<print::StyleSheet> sheet = print::CreateBasicStyleSheet();
+        if (!sheet)
+            return std::nullopt;
+        print::ApplyStyleSelection(*sheet, kSampleTheme, kSampleColor, kSampleFontSet);
+        const print::Style* caption = sheet->find(print::stylename::kCaption);
+        return caption ? std::optional(caption->font) : std::nullopt;
+    }();
+    const CatalogueEntry* entry = FindCatalogueEntry(id);
+    if (!font || !entry)
+        return 0;
+    constexpr double kCaptionGap = 3;
+    return int(std::ceil(print::MeasureFor(*font).width(entry->fldcaption) + 2 * kCaptionGap + 2));
+}
+
 ReportColumn Col(int id, int width, int align = kLeft) {
     ReportColumn c;
     c.id = id;
-    c.width = width;
+    c.width = std::max(width, CaptionWidth(id));
     c.align = align;
     return c;
 }
@@ -125,7 +154,7 @@ ReportDefinition Definition(int kind, int freq, const QString& title, const QStr
     d.page = page ? page : PageAttributes();
     d.kind = kind;
     d.freq = freq;
-    d.style = {1, 0, 1};
+    d.style = {kSampleTheme, kSampleColor, kSampleFontSet};
     d.titles.title = title;
     d.titles.description = description;
     d.titles.align = QStringLiteral("2");

@@ -4,10 +4,19 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <ctime>
 
 #include "print/engine/Layout.h"
 
 namespace orvel::preview {
+
+namespace {
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+}  // namespace
 
 PreviewHost::PreviewHost(QObject* parent) : QObject(parent) {
     timer_.setSingleShot(false);
@@ -49,6 +58,9 @@ void PreviewHost::runDocument(print::Document& doc, bool progressive) {
     shownPages_ = 0;
     ++generation_;
     longestSlice_ = 0;
+    longestSliceCpu_ = 0;
+    closingPass_ = 0;
+    finalSliceCpu_ = 0;
     lastStopped_ = false;
     progressive_ = progressive;
     emit documentReset();
@@ -83,10 +95,14 @@ void PreviewHost::slice() {
     }
     QElapsedTimer timer;
     timer.start();
+    const double cpu = ThreadCpuMs();
     const bool more = engine_->step(0, sliceMs);
     longestSlice_ = std::max(longestSlice_, timer.elapsed());
+    const double sliceCpu = ThreadCpuMs() - cpu;
+    longestSliceCpu_ = std::max(longestSliceCpu_, sliceCpu);
     emit buildProgress(engine_->pagesDone());
     if (!more) {
+        finalSliceCpu_ = sliceCpu;
         finish();
         return;
     }
@@ -111,6 +127,7 @@ void PreviewHost::announce(bool force) {
 void PreviewHost::finish() {
     timer_.stop();
     lastStopped_ = engine_->stopped();
+    closingPass_ = engine_->secondPassMs();
     errors_ = engine_->errors();
     report_ = engine_->takeResult();
     engine_.reset();

@@ -60,8 +60,14 @@ public:
     // page count filled in when a build ends): cached page pictures of another generation are
     // stale.
     quint64 generation() const { return generation_; }
-    // The longest time one slice of the last build kept the event loop (ms).
+    // The longest time one slice of the last build kept the event loop (ms), on the clock and in
+    // the thread's own processor time (which a busy machine does not stretch), and the time of
+    // the engine's closing pass that fills in the page count.
     qint64 longestSliceMs() const { return longestSlice_; }
+    double longestSliceCpuMs() const { return longestSliceCpu_; }
+    double closingPassMs() const { return closingPass_; }
+    // Processor time of the last slice, which ends the layout (the closing pass included).
+    double finalSliceCpuMs() const { return finalSliceCpu_; }
 
     // The print host.
     void setBusy(bool busy) override;
@@ -109,6 +115,9 @@ private:
     int shownPages_ = 0;
     quint64 generation_ = 1;
     qint64 longestSlice_ = 0;
+    double longestSliceCpu_ = 0;
+    double closingPass_ = 0;
+    double finalSliceCpu_ = 0;
 };
 
 }  // namespace orvel::preview
