@@ -122,6 +122,17 @@ QString ResolveReportFile(const QString& folder, const QString& caption) {
     return QString();
 }
 
+bool IsValidReportName(const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    static const QString refused = QStringLiteral("/\\:*?\"<>|");
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || refused.contains(c))
+            return false;
+    }
+    return true;
+}
+
 QString MissingReportFileText(const QString& path) {
     return path + QStringLiteral("\r\nФайл не существует !\r\nДействие отменено.");
 }
@@ -184,6 +195,32 @@ void ReportList::RebuildReportList() {
     activeGroup_ = groups_.empty() ? -1 : 0;
 }
 
+void ReportList::RebuildKeepingSelection() {
+    const ReportListItem* item = selected();
+    const QString caption = item ? item->caption : QString();
+    const ReportListGroup* group = activeGroupPtr();
+    const QString groupCaption = group ? group->caption : QString();
+    RebuildReportList();
+    if (!caption.isEmpty() && selectByCaption(caption))
+        return;
+    for (size_t g = 0; g < groups_.size(); ++g) {
+        if (!groupCaption.isEmpty() && groups_[g].caption == groupCaption) {
+            setActiveGroup(static_cast<int>(g));
+            return;
+        }
+    }
+}
+
+ReportListGroup* ReportList::activeGroupPtr() {
+    if (activeGroup_ < 0 || activeGroup_ >= static_cast<int>(groups_.size()))
+        return nullptr;
+    return &groups_[activeGroup_];
+}
+
+const ReportListItem* ReportList::selectedEntry() const {
+    return const_cast<ReportList*>(this)->selected();
+}
+
 void ReportList::setActiveGroup(int group) {
     if (group < 0 || group >= static_cast<int>(groups_.size()))
         return;
@@ -219,9 +256,10 @@ bool ReportList::selectByCaption(const QString& caption) {
 }
 
 ReportListItem* ReportList::selected() {
-    if (activeGroup_ < 0 || activeGroup_ >= static_cast<int>(groups_.size()))
+    ReportListGroup* group = activeGroupPtr();
+    if (!group)
         return nullptr;
-    auto& items = groups_[activeGroup_].items;
+    auto& items = group->items;
     if (selectedItem_ < 0 || selectedItem_ >= static_cast<int>(items.size()))
         return nullptr;
     return &items[selectedItem_];
@@ -250,9 +288,9 @@ bool ReportList::renameSelected(const QString& entry, Messenger& messenger) {
     QString name = entry;
     name.remove(kXml, Qt::CaseInsensitive);
     name = name.trimmed();
-    // A name is a name in the library, never a path elsewhere.
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
-        name == QLatin1String(".") || name == QLatin1String(".."))
+    // A name is a name in the library, never a path elsewhere; a name the file system refuses
+    // fails as silently as a move onto a taken name.
+    if (!IsValidReportName(name))
         return false;
     const QString oldPath = ResolveReportFile(folder_, item->caption);
     if (oldPath.isEmpty()) {
@@ -260,7 +298,11 @@ bool ReportList::renameSelected(const QString& entry, Messenger& messenger) {
         return false;
     }
     const QString newPath = QDir(folder_).filePath(name + kXml);
-    if (QFileInfo::exists(newPath) || !QFile::rename(oldPath, newPath))
+    // A name is taken whatever the letter case of the file holding it, as on the system the
+    // library comes from; only the report itself may change the case of its own name.
+    const QString taken = ResolveReportFile(folder_, name);
+    if ((!taken.isEmpty() && taken != oldPath) || QFileInfo::exists(newPath) ||
+        !QFile::rename(oldPath, newPath))
         return false;
     item->caption = name;
     RebuildReportList();

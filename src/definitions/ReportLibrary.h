@@ -39,6 +39,11 @@ QString ReportCaption(const QString& fileName);
 // system finds "A.XML" for "A.xml"). Empty when there is none.
 QString ResolveReportFile(const QString& folder, const QString& caption);
 
+// Whether a typed name can become a report file of the library: not empty, not "." or "..", and
+// without path separators, control characters or the characters Windows refuses in file names
+// (: * ? " < > |), so that a library stays readable on every system the program runs on.
+bool IsValidReportName(const QString& name);
+
 struct ReportListItem {
     QString caption;
     QString hint;  // the report's description
@@ -69,6 +74,9 @@ public:
     // Scans the folder and rebuilds groups and items. An empty folder leaves the groups in place,
     // empty, and switches the mode to 0.
     void RebuildReportList();
+    // The same, then the report selected before is selected again (in the first group showing
+    // it), or else the group active before, found by its caption, is made active again.
+    void RebuildKeepingSelection();
 
     const std::vector<ReportListGroup>& groups() const { return groups_; }
     int itemCount() const;  // "Отчеты : %d"
@@ -79,6 +87,8 @@ public:
     void setActiveGroup(int group);
     void select(int group, int item);
     void clearSelection();
+    // The selected item, or nullptr.
+    const ReportListItem* selectedEntry() const;
     // Selects the first item, in the first group showing one, whose caption is `caption`.
     bool selectByCaption(const QString& caption);
 
@@ -97,6 +107,7 @@ public:
 
 private:
     ReportListItem* selected();
+    ReportListGroup* activeGroupPtr();
     void disableSelectedMissing(const QString& path, Messenger& messenger);
 
     QString folder_;

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 namespace orvel {
 
@@ -32,6 +34,13 @@ public:
     // the table has no text for the number.
     QString LocalText(int number, const QString& defaultText) const;
 
+    // Called after every load with the new number: the notice that the language changed. Windows
+    // that are open by then may re-read their texts; the program sets the language once, at
+    // start-up, before any window exists.
+    void setLanguageChangedHandler(std::function<void(int)> handler) {
+        languageChanged_ = std::move(handler);
+    }
+
     // The process's manager, or nullptr.
     static TLocaleClass* Instance();
 
@@ -41,6 +50,7 @@ private:
     QString folder_;
     int languageId_ = 0;
     QHash<QString, QString> texts_;
+    std::function<void(int)> languageChanged_;
 };
 
 // The process-wide current language number, recorded by every load.
@@ -51,11 +61,23 @@ QString LocalText(int number, const QString& defaultText);
 
 // One "*.lng" file read as the INI text it is: section "description" key "1" (the language number,
 // 0 when absent) and the keys of section "data" with their texts (empty values kept as empty).
-// Files are UTF-8 when they decode as such, windows-1251 otherwise. Lines without "=" are skipped.
+// Files are UTF-8 when they decode as such, windows-1251 otherwise. As the system's INI reader
+// does: section names compare without regard to case, keys and values are trimmed, a value in
+// double quotes loses them, the first of repeated keys counts, lines starting with ";" are
+// comments, and lines without "=" are skipped.
 struct LanguageFile {
     int languageId = 0;
     QHash<QString, QString> texts;
 };
 LanguageFile ReadLanguageFile(const QByteArray& bytes);
+
+// Where a build would carry its language resources "RUS", "UKR" and "ENG" (searched before the
+// files, in that order). This program carries none.
+inline const QString kLanguageResourcePrefix = QStringLiteral(":/langres/");
+
+// One language resource: lines of a key, "=" and a text (the key trimmed, the text as it stands;
+// lines without "=" dropped). It counts for a language only when it holds "1=" followed by the
+// number; nothing otherwise.
+std::optional<QHash<QString, QString>> ReadLanguageResource(const QString& text, int languageId);
 
 }  // namespace orvel

@@ -168,8 +168,10 @@ TEST_F(Library, Rename) {
     list.RebuildReportList();
     ASSERT_TRUE(list.selectByCaption(QStringLiteral("a")));
 
-    // Onto an existing name, empty names and paths: nothing happens and nothing is said.
-    for (const char* entry : {"b", "b.XML", "  .xml ", "", "../a2", "sub/a2"}) {
+    // Onto an existing name, empty names, paths and characters file names refuse: nothing
+    // happens and nothing is said.
+    for (const char* entry : {"b", "b.XML", "B", "  .xml ", "", "../a2", "sub/a2", "..", "a\\b",
+                              "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b", "a\tb"}) {
         EXPECT_FALSE(list.renameSelected(QString::fromUtf8(entry), messenger_)) << entry;
     }
     EXPECT_TRUE(messenger_.messages().empty());
@@ -177,10 +179,42 @@ TEST_F(Library, Rename) {
     EXPECT_EQ(test::ReadFileBytes(folder_ + QStringLiteral("b.xml")), b);
     EXPECT_FALSE(QFileInfo::exists(dir_.filePath(QStringLiteral("a2.xml"))));
 
+    // Only the report itself may change the letter case of its name.
+    EXPECT_TRUE(list.renameSelected(QStringLiteral("A"), messenger_));
+    EXPECT_EQ(test::ReadFileBytes(folder_ + QStringLiteral("A.xml")), a);
+    ASSERT_TRUE(list.selectByCaption(QStringLiteral("A")));
     EXPECT_TRUE(list.renameSelected(QStringLiteral(" Отчет за год.XML "), messenger_));
     EXPECT_EQ(test::ReadFileBytes(folder_ + QStringLiteral("Отчет за год.xml")), a);
     EXPECT_FALSE(QFileInfo::exists(folder_ + QStringLiteral("a.xml")));
     EXPECT_EQ(Shape(list), (QStringList{QStringLiteral("Все отчеты: b, Отчет за год")}));
+}
+
+TEST_F(Library, ARebuildKeepsTheSelectionOrTheActiveGroup) {
+    Put(QStringLiteral("a.xml"), Report(0, 0, {}));
+    Put(QStringLiteral("b.xml"), Report(2, 0, {}));
+    Put(QStringLiteral("c.xml"), Report(2, 0, {}));
+    ReportList list(folder_);
+    list.setMode(listmode::kByKind);
+    list.RebuildReportList();
+    ASSERT_TRUE(list.selectByCaption(QStringLiteral("c")));
+    list.RebuildKeepingSelection();
+    ASSERT_NE(list.selectedEntry(), nullptr);
+    EXPECT_EQ(list.selectedEntry()->caption, QStringLiteral("c"));
+    EXPECT_EQ(list.activeGroup(), 1);
+
+    // The mode changes: the report is found in its new group.
+    list.setMode(listmode::kByName);
+    list.RebuildKeepingSelection();
+    EXPECT_EQ(list.activeGroup(), 0);
+    EXPECT_EQ(list.selectedItem(), 2);
+
+    // The selected report is gone: its group stays active, nothing is selected.
+    list.setMode(listmode::kByKind);
+    list.RebuildKeepingSelection();
+    ASSERT_TRUE(QFile::remove(folder_ + QStringLiteral("c.xml")));
+    list.RebuildKeepingSelection();
+    EXPECT_EQ(list.activeGroup(), 1);
+    EXPECT_EQ(list.selectedEntry(), nullptr);
 }
 
 TEST_F(Library, DeleteAsksFirst) {
