@@ -9,6 +9,7 @@
 #include "data/FieldCatalogue.h"
 #include "data/QueryBuilder.h"
 #include "definitions/DefinitionWriter.h"
+#include "definitions/ReportPage.h"
 #include "params/FilterTree.h"
 #include "params/ParamDialogModel.h"
 #include "print/Styles.h"
@@ -179,6 +180,41 @@ ReportView Level(std::vector<ReportColumn> columns) {
     return v;
 }
 
+// A level wider than the page after its headings got their room gives the surplus back from the
+// columns with the most room beyond their heading (the long names and addresses).
+void FitLevel(std::vector<ReportColumn>& columns, int printable) {
+    int total = 0;
+    for (const ReportColumn& c : columns)
+        total += c.visible ? c.width : 0;
+    while (total > printable) {
+        ReportColumn* widest = nullptr;
+        int room = 0;
+        for (ReportColumn& c : columns) {
+            const int r = c.width - CaptionWidth(c.id);
+            if (c.visible && r > room) {
+                room = r;
+                widest = &c;
+            }
+        }
+        if (!widest)
+            return;
+        const int give = std::min(room, total - printable);
+        widest->width -= give;
+        total -= give;
+    }
+}
+
+ReportDefinition FitToPage(ReportDefinition d) {
+    ReportPage page;
+    const int printable = ApplyPageAttributes(page, d.page ? *d.page : PageAttributes());
+    FitLevel(d.master.columns, printable);
+    if (d.detail)
+        FitLevel(d.detail->columns, printable);
+    if (d.subDetail)
+        FitLevel(d.subDetail->columns, printable);
+    return d;
+}
+
 }  // namespace
 
 std::vector<SampleReport> SampleReports() {
@@ -293,6 +329,8 @@ std::vector<SampleReport> SampleReports() {
               GroupTotal(Col(kGoodsValue, 120, kRight)), GroupTotal(Col(kTaxes, 110, kRight)),
               GroupTotal(Col(kExcise, 100, kRight)), GroupTotal(Col(kVat, 110, kRight))},
              {kDateDecl, kF7_1}, {{0, filter_op::LastMonth}})});
+    for (SampleReport& r : reports)
+        r.definition = FitToPage(std::move(r.definition));
     return reports;
 }
 
