@@ -157,6 +157,14 @@ void FieldList::MarkFieldUsed(int id) {
     addLink(kReportFieldsGroupTag, id);
 }
 
+void FieldList::SetUsedFields(const std::vector<int>& ids) {
+    for (FieldListItem& it : items_) {
+        const bool used = std::find(ids.begin(), ids.end(), it.id) != ids.end();
+        it.image = used ? fieldimage::kUsed : fieldimage::kUnused;
+    }
+    syncReportFields();
+}
+
 int FieldList::FieldPanelGroup(int tag) const {
     for (size_t g = 0; g < groups_.size(); ++g) {
         if (groups_[g].tag == tag)

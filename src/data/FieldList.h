@@ -111,6 +111,9 @@ public:
     std::optional<FieldLinkRef> FindFieldLink(int id) const;
     // Image 1 and a link in the report-fields group; nothing when the field is not listed.
     void MarkFieldUsed(int id);
+    // Image 1 exactly for the listed fields, and the report-fields group following the images
+    // (the designer's undo puts the marks back this way).
+    void SetUsedFields(const std::vector<int>& ids);
     // The first group with the tag, or -1.
     int FieldPanelGroup(int tag) const;
     // Collapses every group; then opens the tagged group when it has links.

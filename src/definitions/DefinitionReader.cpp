@@ -106,6 +106,14 @@ std::optional<PageAttributes> ReadPageAttributes(const XmlElement& root) {
     return page;
 }
 
+StyleNumbers SplitStyleNumbers(const QString& text, const StyleNumbers& current) {
+    if (text.isEmpty())
+        return current;
+    const QChar comma(QLatin1Char(','));
+    auto part = [&](int n) { return XmlInt(SplitPart(text, n, comma).trimmed()); };
+    return StyleNumbers{part(0), part(1), part(2)};
+}
+
 ReportTitles SplitTitles(const QString& text, const ReportTitles& current) {
     if (text.isEmpty())
         return current;
@@ -137,7 +145,7 @@ ReportDefinition ReadDefinitionElement(const XmlElement& root) {
     d.page = ReadPageAttributes(root);
     d.kind = root.childInt(QStringLiteral("kind"));
     d.freq = root.childInt(QStringLiteral("freq"));
-    d.style = ParseStyleNumbers(root.childText(QStringLiteral("style")), d.style);
+    d.style = SplitStyleNumbers(root.childText(QStringLiteral("style")), d.style);
     d.titles = SplitTitles(root.childText(QStringLiteral("title")), d.titles);
     if (const XmlElement* master = root.child(kMasterView))
         d.master = ReadViewElement(*master);

@@ -28,6 +28,11 @@ ReportColumn ReadColumnElement(const XmlElement& column);
 // none of them.
 std::optional<PageAttributes> ReadPageAttributes(const XmlElement& root);
 
+// The three numbers of a `style` text, split with SplitPart (a missing part repeats the last one,
+// so "3,4" reads 3,4,4 and "5" reads 5,5,5; a part that is not a number gives 0); an empty text
+// leaves `current`. Both loaders read `style` through here.
+StyleNumbers SplitStyleNumbers(const QString& text, const StyleNumbers& current);
+
 // The five parts of a `title` text (SplitPart); an empty text leaves `current`.
 ReportTitles SplitTitles(const QString& text, const ReportTitles& current);
 

@@ -15,12 +15,6 @@ namespace orvel::print {
 
 namespace {
 
-int PartNumber(const QString& text, int n, QChar separator) {
-    bool ok = false;
-    const int v = SplitPart(text, n, separator).trimmed().toInt(&ok);
-    return ok ? v : 0;
-}
-
 QString TrimTrailing(const QString& text) {
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1).isSpace())
@@ -84,8 +78,9 @@ void PrintAssembly::ResetPrintDocument() {
     titleValues = ReportTitles{};
     tableIds_.clear();
 
-    doc_.clear();
+    // The preview lets go of a build still reading the document before the document goes.
     host_->clearPreviewPages();
+    doc_.clear();
 
     ReportPage& page = doc_.page;
     page.leftMargin = page.rightMargin = page.topMargin = page.bottomMargin = 10;
@@ -125,13 +120,8 @@ bool PrintAssembly::LoadDefinitionForPrint(const QString& text, int kind) {
         }
         if (ok) {
             printableWidth_ = ApplyPageValues(doc_, *root);
-            const QString style = root->childText(QStringLiteral("style"));
-            if (!style.isEmpty()) {
-                const QChar comma(QLatin1Char(','));
-                styleSelection =
-                    StyleNumbers{PartNumber(style, 0, comma), PartNumber(style, 1, comma),
-                                 PartNumber(style, 2, comma)};
-            }
+            styleSelection =
+                SplitStyleNumbers(root->childText(QStringLiteral("style")), styleSelection);
             const QString title = TrimTrailing(root->childText(QStringLiteral("title")));
             if (!title.isEmpty()) {
                 const QChar bar(QLatin1Char('|'));

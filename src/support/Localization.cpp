@@ -77,7 +77,8 @@ std::optional<QHash<QString, QString>> ReadLanguageResource(const QString& text,
 }
 
 TLocaleClass::TLocaleClass(const QString& localesFolder)
-    : folder_(localesFolder.isEmpty() ? ProgramFile(QStringLiteral("locales")) : localesFolder) {
+    : folder_(localesFolder.isEmpty() ? ProgramDataFile(QStringLiteral("locales"))
+                                      : localesFolder) {
     int id = kRussianLanguageId;
     {
         ScopedSettingsKey key(kSettingsKeyPath);

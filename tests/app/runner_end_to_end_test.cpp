@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -423,7 +424,7 @@ TEST_F(RunnerEndToEnd, DueRunsTheReportsOfTheDayIntoTheFolder) {
                        Library(), QStringLiteral("--due"), QStringLiteral("2024-01-01"),
                        QStringLiteral("--out-dir"), folder});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    QStringList written = QDir(folder).entryList(QDir::Files, QDir::Name);
+    QStringList written = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
     QStringList expected;
     for (const QString& f :
          QDir(Library()).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name))
@@ -431,12 +432,21 @@ TEST_F(RunnerEndToEnd, DueRunsTheReportsOfTheDayIntoTheFolder) {
     expected.sort();
     written.sort();
     EXPECT_EQ(written, expected);
+    // One log line per report, and the day's marker.
+    const QStringList log = QString::fromUtf8(ReadFileBytes(folder + "/orvel-reports-due.log"))
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(log.size(), expected.size());
+    for (const QString& line : log)
+        EXPECT_TRUE(
+            line.contains(QRegularExpression(" \\| \\d+ rows \\| \\d+ pages \\| [0-9.]+ s$")))
+            << line.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder + "/orvel-reports-due 2024-01-01.done"));
 
     const QString next = Out(QStringLiteral("due2"));
     run = Run({QStringLiteral("--data"), RunDemoFolder(), QStringLiteral("--library"), Library(),
                QStringLiteral("--due=2024-01-02"), QStringLiteral("--out-dir"), next});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(QDir(next).entryList(QDir::Files),
+    EXPECT_EQ(QDir(next).entryList({QStringLiteral("*.pdf")}, QDir::Files),
               QStringList{QStringLiteral("Документы деклараций за 7 дней 2024-01-02.pdf")});
 }
 

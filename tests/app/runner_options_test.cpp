@@ -43,6 +43,23 @@ TEST(RunnerOptions, DueTakesAnOptionalDay) {
     ASSERT_TRUE(p.ok) << p.error.toStdString();
     EXPECT_EQ(p.options.dueDay, QDate(2024, 4, 1));
     EXPECT_EQ(p.options.outDir, QStringLiteral("o"));
+    EXPECT_FALSE(p.options.catchUp);
+    // Without --out-dir the days go into the schedule folder of the settings.
+    p = Parse({QStringLiteral("--due"), QStringLiteral("--catch-up")});
+    ASSERT_TRUE(p.ok) << p.error.toStdString();
+    EXPECT_TRUE(p.options.catchUp);
+    EXPECT_TRUE(p.options.outDir.isEmpty());
+}
+
+TEST(RunnerOptions, ScheduleSwitchesTakeOnlyTheFolder) {
+    ParsedRunnerOptions p =
+        Parse({QStringLiteral("--enable-schedule"), QStringLiteral("--out-dir=/r")});
+    ASSERT_TRUE(p.ok) << p.error.toStdString();
+    EXPECT_TRUE(p.options.enableSchedule);
+    EXPECT_EQ(p.options.outDir, QStringLiteral("/r"));
+    p = Parse({QStringLiteral("--disable-schedule")});
+    ASSERT_TRUE(p.ok) << p.error.toStdString();
+    EXPECT_TRUE(p.options.disableSchedule);
 }
 
 TEST(RunnerOptions, RefusesBadCommandLinesWithTheReason) {
@@ -60,7 +77,12 @@ TEST(RunnerOptions, RefusesBadCommandLinesWithTheReason) {
          "--today needs a day"},
         {{QStringLiteral("--due=2024-02-30"), QStringLiteral("--out-dir"), QStringLiteral("o")},
          "--due takes a day"},
-        {{QStringLiteral("--due")}, "--due needs --out-dir"},
+        {{QStringLiteral("--catch-up"), QStringLiteral("r")}, "--catch-up goes with --due"},
+        {{QStringLiteral("--enable-schedule"), QStringLiteral("--disable-schedule")}, "not both"},
+        {{QStringLiteral("--enable-schedule"), QStringLiteral("r")}, "take only --out-dir"},
+        {{QStringLiteral("--disable-schedule"), QStringLiteral("--due")}, "take only --out-dir"},
+        {{QStringLiteral("--disable-schedule"), QStringLiteral("--out-dir"), QStringLiteral("o")},
+         "not --disable"},
         {{QStringLiteral("--due"), QStringLiteral("r"), QStringLiteral("--out-dir"),
           QStringLiteral("o")},
          "takes no REPORT"},
@@ -86,7 +108,8 @@ TEST(RunnerOptions, HelpNeedsNothingElseAndListsEveryOptionAndExitCode) {
     const QString help = RunnerHelpText();
     for (const char* word :
          {"--data", "--library", "--where", "--out ", "--stats", "--print-sql", "--due",
-          "--out-dir", "--today", "  0  done", "  1  no rows", "  2  refused", "  3  the data"})
+          "--out-dir", "--catch-up", "--enable-schedule", "--disable-schedule", "--today",
+          "  0  done", "  1  no rows", "  2  refused", "  3  the data"})
         EXPECT_TRUE(help.contains(QString::fromUtf8(word))) << word;
 }
 

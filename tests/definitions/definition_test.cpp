@@ -293,6 +293,12 @@ TEST(DefinitionRead, TitleAndStyleParts) {
     EXPECT_EQ(ParseDefinition(Wrap(QStringLiteral("<style>3,x</style>")))->style,
               (StyleNumbers{3, 0, 0}));
     EXPECT_EQ(ParseDefinition(Wrap(QStringLiteral("<style></style>")))->style, StyleNumbers{});
+    // Missing parts repeat the last one, in the design and the print reader alike.
+    for (auto parse : {&ParseDefinition, &ParseDefinitionForPrint}) {
+        EXPECT_EQ(parse(Wrap(QStringLiteral("<style>3,4</style>")))->style,
+                  (StyleNumbers{3, 4, 4}));
+        EXPECT_EQ(parse(Wrap(QStringLiteral("<style>5</style>")))->style, (StyleNumbers{5, 5, 5}));
+    }
 }
 
 TEST(DefinitionRead, PrintTitlesAreNormalised) {

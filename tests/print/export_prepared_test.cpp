@@ -5,7 +5,6 @@
 #include "export_ReadBack.h"
 
 #include "print/export/PreparedPageSource.h"
-#include "print/export/ValueInference.h"
 
 #include <gtest/gtest.h>
 #include <QJsonArray>
@@ -16,51 +15,6 @@ using namespace orvel;
 using namespace orvel::sheet;
 
 namespace {
-
-TEST(ValueInference, PrintedTextsGiveBackTheirValues) {
-    const struct {
-        const char* text;
-        RunValue type;
-        double number;
-        const char* format;
-    } cases[] = {
-        {"17", RunValue::Number, 17, "0"},
-        {"-0,25", RunValue::Number, -0.25, "0.00"},
-        {"1\u00A0234,50", RunValue::Number, 1234.5, "#,##0.00"},
-        {"12 345 678", RunValue::Number, 12345678, "#,##0"},
-        {"10.5", RunValue::Number, 10.5, "0.0"},
-        {"0", RunValue::Number, 0, "0"},
-        {"15.03.2024", RunValue::Date, 0, "dd.mm.yyyy"},
-        {"15.03.2024 13:45", RunValue::Date, 0, "dd.mm.yyyy hh:nn"},
-        // Codes, numbers with leading zeros, bad groups and texts stay texts.
-        {"0102030000", RunValue::Text, 0, ""},
-        {"8471300000", RunValue::Text, 0, ""},
-        {"007", RunValue::Text, 0, ""},
-        {"1 23", RunValue::Text, 0, ""},
-        {"1234 567", RunValue::Text, 0, ""},
-        {"10702010/010124/0000001", RunValue::Text, 0, ""},
-        {"Итого: 5", RunValue::Text, 0, ""},
-        {"1,234.5", RunValue::Text, 0, ""},
-        {"31.02.2024", RunValue::Text, 0, ""},
-        {"15.03.2024 25:00", RunValue::Text, 0, ""},
-        {"15.03.2024T13:45", RunValue::Text, 0, ""},
-        {"1 из 4", RunValue::Text, 0, ""},
-        {"", RunValue::Text, 0, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        ExportRun run;
-        InferValue(QString::fromUtf8(c.text), run);
-        EXPECT_EQ(run.type, c.type);
-        EXPECT_EQ(run.format, QString::fromUtf8(c.format));
-        if (c.type == RunValue::Number) {
-            EXPECT_DOUBLE_EQ(run.number, c.number);
-        }
-    }
-    ExportRun run;
-    InferValue(u"15.03.2024 13:45", run);
-    EXPECT_DOUBLE_EQ(run.number, 45366 + (13 * 60 + 45) / 1440.0);  // 15.03.2024 13:45
-}
 
 // A report laid out by the engine, exported: page header captions, rows with numbers, names and
 // amounts in the Russian format, a title over the whole width.
@@ -117,7 +71,7 @@ TEST(PreparedPageSource, EngineReportExportsWithTypedValues) {
         EXPECT_EQ(number["type"].toInt(), 2);
         EXPECT_EQ(number["value"].toDouble(), n);
         EXPECT_EQ(money["type"].toInt(), 2);
-        EXPECT_EQ(money["format"].toString(), QStringLiteral("0.00"));
+        EXPECT_EQ(money["format"].toString(), QStringLiteral("#,##0.00"));
         EXPECT_EQ(money["halign"].toInt(), 3);
         sum += money["value"].toDouble();
     }

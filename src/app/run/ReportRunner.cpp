@@ -1,5 +1,6 @@
 #include "ReportRunner.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 
 #include "app/run/ReportRun.h"
 #include "app/run/ReportSchedule.h"
+#include "app/run/ScheduleTimer.h"
 #include "data/DataModule.h"
 #include "data/FieldCatalogue.h"
 #include "data/QueryBuilder.h"
@@ -54,10 +56,23 @@ int ExitCodeOf(RunStatus status) {
     return runnerexit::kDataFailed;
 }
 
-// The worse of two exit codes of a scheduled series: failures over refusals over no rows.
-int Worse(int a, int b) {
-    return std::max(a, b);
-}
+// Passes every message on and keeps the last error or warning: the reason a scheduled report
+// gives its log.
+class ReasonKeepingMessenger : public Messenger {
+public:
+    explicit ReasonKeepingMessenger(Messenger& inner) : inner_(inner) {}
+    MessageAnswer show(const QString& caption, const QString& text, MessageIcon icon,
+                       MessageButtons buttons) override {
+        if (icon == MessageIcon::Error || icon == MessageIcon::Warning)
+            reason_ = reason_.isEmpty() ? text : reason_ + QStringLiteral("; ") + text;
+        return inner_.show(caption, text, icon, buttons);
+    }
+    const QString& reason() const { return reason_; }
+
+private:
+    Messenger& inner_;
+    QString reason_;
+};
 
 // Moved over the target only when whole, so a failed write keeps the older file.
 bool WriteTextFile(const QString& path, const QString& text, QString* error) {
@@ -94,9 +109,15 @@ bool WriteOutput(const print::PreparedReport& report, const QString& path, const
     return false;
 }
 
+// What a run of one report came to, for the schedule's log.
+struct RunFigures {
+    qint64 rows = 0;
+    int pages = 0;
+};
+
 // One report from its file to its outputs.
 int RunOne(const RunnerOptions& options, const QString& file, const QStringList& outputs,
-           Messenger& messenger, const RunnerOutput& out) {
+           Messenger& messenger, const RunnerOutput& out, RunFigures* figures = nullptr) {
     Tdm dm(messenger);
     if (!options.dataFolder.isEmpty())
         dm.connection().setDataFolderOverride(QDir(options.dataFolder).absolutePath());
@@ -185,6 +206,10 @@ int RunOne(const RunnerOptions& options, const QString& file, const QStringList&
                             .arg(host.errors().join(QStringLiteral("; "))));
         return runnerexit::kDataFailed;
     }
+    if (figures) {
+        figures->rows = run.CountLevelRows().master;
+        figures->pages = host.report().pageCount();
+    }
 
     QElapsedTimer timer;
     timer.start();
@@ -217,6 +242,14 @@ QString ResolveRunnerReport(const RunnerOptions& options) {
 }
 
 int RunReportCommand(const RunnerOptions& options, Messenger& messenger, const RunnerOutput& out) {
+    if (options.enableSchedule || options.disableSchedule) {
+        if (options.enableSchedule && !options.outDir.isEmpty())
+            SetScheduleFolder(QDir(options.outDir).absolutePath());
+        const QString executableFolder = QCoreApplication::applicationDirPath();
+        const ScheduleTimerSetup setup = CurrentScheduleTimerSetup(executableFolder);
+        return SwitchScheduleTimer(setup, options.enableSchedule, ScheduleFolder(),
+                                   ProcessSystemctl(setup.systemctl), messenger);
+    }
     // The date periods of the parameters count from this day.
     const QDate today = options.today.isValid() ? options.today
                         : options.due           ? options.dueDay
@@ -249,29 +282,30 @@ int RunReportCommand(const RunnerOptions& options, Messenger& messenger, const R
         messenger.error(QStringLiteral("No report library at %1").arg(library));
         return runnerexit::kRefused;
     }
-    if (!QDir().mkpath(options.outDir)) {
-        messenger.error(QStringLiteral("Cannot create the folder %1").arg(options.outDir));
-        return runnerexit::kRefused;
-    }
-    const QStringList due = DueReportFiles(library, options.dueDay);
-    if (due.isEmpty()) {
-        messenger.information(QStringLiteral("No report of %1 is due on %2.")
-                                  .arg(library, options.dueDay.toString(Qt::ISODate)));
-        return runnerexit::kDone;
-    }
-    int code = runnerexit::kDone;
-    for (const QString& file : due) {
-        const QString target =
-            QDir(options.outDir).filePath(ScheduledOutputName(file, options.dueDay));
-        const int one = RunOne(options, file, {target}, messenger, out);
-        if (one == runnerexit::kDone)
-            messenger.information(QStringLiteral("%1: %2").arg(ReportCaption(file), target));
-        else
-            messenger.information(
-                QStringLiteral("%1: exit code %2").arg(ReportCaption(file)).arg(one));
-        code = Worse(code, one);
-    }
-    return code;
+    ScheduleRequest request;
+    request.library = library;
+    request.target.outDir = options.outDir;
+    if (options.outDir.isEmpty())
+        request.target.baseFolder = ScheduleFolder();
+    request.today = options.dueDay;
+    request.catchUp = options.catchUp;
+    auto runReport = [&](const QString& file, const QString& output, const QDate& day) {
+        ScheduledReportResult result;
+        ReasonKeepingMessenger keeping(messenger);
+        RunFigures figures;
+        QElapsedTimer timer;
+        timer.start();
+        // The date periods of the parameters count from the day being run (a missed day too).
+        ScopedFilterToday periods(options.today.isValid() ? options.today : day);
+        result.exitCode = RunOne(options, file, {output}, keeping, out, &figures);
+        result.seconds = timer.nsecsElapsed() / 1e9;
+        result.rows = figures.rows;
+        result.pages = figures.pages;
+        result.reason = keeping.reason();
+        return result;
+    };
+    return RunSchedule(
+        request, runReport, [] { return QDateTime::currentDateTime(); }, messenger);
 }
 
 }  // namespace orvel

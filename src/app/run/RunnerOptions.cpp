@@ -114,6 +114,12 @@ ParsedRunnerOptions ParseRunnerOptions(const QStringList& arguments, const QDate
             } else if (!(o.dueDay = ParseDay(day)).isValid()) {
                 return fail(QStringLiteral("--due takes a day as yyyy-mm-dd, not \"%1\"").arg(day));
             }
+        } else if (name == QLatin1String("--catch-up") && flagOnly()) {
+            o.catchUp = true;
+        } else if (name == QLatin1String("--enable-schedule") && flagOnly()) {
+            o.enableSchedule = true;
+        } else if (name == QLatin1String("--disable-schedule") && flagOnly()) {
+            o.disableSchedule = true;
         } else if (name == QLatin1String("--stats") && flagOnly()) {
             o.stats = true;
         } else if (name == QLatin1String("--print-sql") && flagOnly()) {
@@ -131,18 +137,32 @@ ParsedRunnerOptions ParseRunnerOptions(const QStringList& arguments, const QDate
         return fail(QStringLiteral("one REPORT at a time, not %1").arg(positional.join(", ")));
     if (!positional.isEmpty())
         o.report = positional.first();
+    if (o.enableSchedule || o.disableSchedule) {
+        if (o.enableSchedule && o.disableSchedule)
+            return fail(QStringLiteral("--enable-schedule or --disable-schedule, not both"));
+        if (o.disableSchedule && !o.outDir.isEmpty())
+            return fail(QStringLiteral("--out-dir goes with --enable-schedule, not --disable"));
+        if (!o.report.isEmpty() || o.due || o.catchUp || !o.outputs.isEmpty() || o.printSql ||
+            o.stats || o.hasWhere || o.today.isValid() || !o.dataFolder.isEmpty() ||
+            !o.libraryFolder.isEmpty())
+            return fail(
+                QStringLiteral("--enable-schedule and --disable-schedule take only "
+                               "--out-dir (the folder of the scheduled reports)"));
+        parsed.ok = true;
+        return parsed;
+    }
+    if (o.catchUp && !o.due)
+        return fail(QStringLiteral("--catch-up goes with --due"));
     if (o.due) {
         if (!o.report.isEmpty())
             return fail(QStringLiteral("--due runs the library's due reports and takes no REPORT"));
-        if (o.outDir.isEmpty())
-            return fail(QStringLiteral("--due needs --out-dir DIR"));
         if (!o.outputs.isEmpty() || o.printSql)
             return fail(QStringLiteral("--due writes its own files: no --out or --print-sql"));
     } else {
         if (o.report.isEmpty())
             return fail(QStringLiteral("REPORT is missing (see --help)"));
         if (!o.outDir.isEmpty())
-            return fail(QStringLiteral("--out-dir goes with --due"));
+            return fail(QStringLiteral("--out-dir goes with --due or --enable-schedule"));
     }
     parsed.ok = true;
     return parsed;
@@ -151,14 +171,17 @@ ParsedRunnerOptions ParseRunnerOptions(const QStringList& arguments, const QDate
 QString RunnerHelpText() {
     return QStringLiteral(
         "Usage: orvel-report-run [options] REPORT\n"
-        "       orvel-report-run [options] --due [yyyy-mm-dd] --out-dir DIR\n"
+        "  or:  orvel-report-run [options] --due [yyyy-mm-dd] [--catch-up] [--out-dir DIR]\n"
+        "  or:  orvel-report-run --enable-schedule [--out-dir DIR] | --disable-schedule\n"
         "\n"
         "Runs a report definition of Orvel Reports without a window. REPORT is a definition file\n"
         "or the name of a report in the library.\n"
         "\n"
         "Options:\n"
         "  --data DIR          the declaration data folder, in place of OrvelPro's UserData\n"
-        "  --library DIR       the report library, in place of Reports/ beside the program\n"
+        "  --library DIR       the report library, in place of the program's: Reports/ beside\n"
+        "                      the program, or ~/.local/share/orvel-reports/Reports when\n"
+        "                      installed (copied from the samples on the first run)\n"
         "  --where CONDITION   a condition in the system's SQL dialect, in place of the stored\n"
         "                      parameters (it becomes the WHERE clause of the report's SELECT,\n"
         "                      so a \";\", a comment or ORDER BY, GROUP BY, UNION ... outside\n"
@@ -176,7 +199,20 @@ QString RunnerHelpText() {
         "                      when no day is given): daily every day, weekly on Mondays,\n"
         "                      monthly on the 1st, quarterly on 1 January, April, July and\n"
         "                      October, half-yearly on 1 January and July, yearly on 1 January\n"
-        "  --out-dir DIR       with --due: writes \"<report name> <yyyy-mm-dd>.pdf\" there\n"
+        "  --out-dir DIR       with --due: writes \"<report name> <yyyy-mm-dd>.pdf\" there;\n"
+        "                      without it each day goes into its own folder <yyyy-mm-dd> of\n"
+        "                      the scheduled-reports folder of the settings (ScheduleFolder,\n"
+        "                      \"~/Отчеты OrvelPro\" by default). A day done leaves the marker\n"
+        "                      \"orvel-reports-due <yyyy-mm-dd>.done\" and is not run again;\n"
+        "                      every report adds a line to orvel-reports-due.log there\n"
+        "                      (rows, pages, seconds, or why it failed)\n"
+        "  --catch-up          with --due: also the days missed since the last day done (up\n"
+        "                      to 31 days back)\n"
+        "  --enable-schedule   run the due reports every morning at 06:00 through the systemd\n"
+        "                      user timer orvel-reports-due (a morning missed is made up at\n"
+        "                      the next start); with --out-dir DIR the scheduled-reports\n"
+        "                      folder becomes DIR\n"
+        "  --disable-schedule  stop the scheduled runs\n"
         "  --today yyyy-mm-dd  the day the date periods of the parameters (\"last month\", ...)\n"
         "                      count from; by default the system date, or the --due day\n"
         "  -h, --help          this text\n"

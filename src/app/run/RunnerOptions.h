@@ -32,8 +32,11 @@ struct RunnerOptions {
     bool printSql = false;
     bool due = false;
     QDate dueDay;    // --due's day (today when not given)
-    QString outDir;  // --out-dir
-    QDate today;     // --today: the day the date periods of the parameters count from
+    QString outDir;  // --out-dir; with --due and without it, the schedule folder's day folders
+    bool catchUp = false;  // --catch-up: with --due, also the days missed since the last one done
+    bool enableSchedule = false;   // --enable-schedule
+    bool disableSchedule = false;  // --disable-schedule
+    QDate today;                   // --today: the day the date periods of the parameters count from
     bool help = false;
 };
 

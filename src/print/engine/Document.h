@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -151,7 +152,9 @@ struct Band {
     bool startNewPage = false;
     bool visible = true;
     FontSpec font;
-    std::vector<Memo> memos;
+    // A deque: adding a memo leaves the addresses of the others as they were, so a memo handed
+    // out by createMemo() stays valid while more are made.
+    std::deque<Memo> memos;
 
     Memo* findMemo(const QString& name);
 };
@@ -279,7 +282,8 @@ public:
 
     // A memo name not yet used in the document: "Memo1", "Memo2", ...
     QString uniqueMemoName(const QString& base = QStringLiteral("Memo")) const;
-    // Adds a memo with a fresh unique name to a band; returns it (valid until the band changes).
+    // Adds a memo with a fresh unique name to a band; returns it (valid while the memo is in the
+    // band: adding memos moves none).
     Memo* createMemo(Band& band, const QString& base = QStringLiteral("Memo"));
 
     void addCategory(const QString& name);

@@ -86,6 +86,7 @@ public:
         VisualStyle base;
         float styleGap = -1;
         int styleId = -1, hlStyleId = -1;
+        int formatId = -1;  // the memo's display format in valueFormats, once asked
         QString lastText;
         bool hasLast = false;
     };
@@ -122,14 +123,21 @@ public:
         double y = 0;
         bool valid = false;
     };
+    // The typed value behind a run's text.
+    struct ItemValue {
+        double number = 0;
+        uint16_t format = 0;
+        ValueKind kind = ValueKind::None;
+    };
     struct BlockItem {
         float x, y, w, h;
         QString text;
+        ItemValue value;
         QString hint;
         QString markup;  // simple HTML, for memos that allow it
         uint16_t style;
         uint16_t flags;
-        const CMemo* deferred = nullptr;
+        CMemo* deferred = nullptr;
         std::vector<QString> parts;
     };
     struct Block {
@@ -139,7 +147,7 @@ public:
     };
     struct Deferred {
         uint32_t item;
-        const CMemo* memo;
+        CMemo* memo;
         std::vector<QString> parts;
     };
     struct Frame {
@@ -148,6 +156,7 @@ public:
         int line = 0;
         size_t child = 0;
         Bookmark lastRow;
+        Bookmark headerAt;  // where a header kept with the first row began
         int keepTogether = -1, keepHeader = -1;
         std::vector<QVariant> groupValues;
         std::vector<int> groupKeeps;
@@ -561,7 +570,85 @@ public:
         return highlighted ? cm.hlStyleId : cm.styleId;
     }
 
-    QString memoText(CMemo& cm, std::vector<QString>* parts) {
+    uint16_t formatIdOf(CMemo& cm) {
+        if (cm.formatId < 0) {
+            const QString& f = cm.m->displayFormat.format;
+            int id = f.isEmpty() ? 0 : int(out_.valueFormats.indexOf(f));
+            if (id < 0) {
+                id = int(out_.valueFormats.size());
+                out_.valueFormats.push_back(f);
+            }
+            cm.formatId = id;
+        }
+        return uint16_t(cm.formatId);
+    }
+
+    // The kind and value a formatted value leaves with its run: its own type decides, so a code
+    // held as text stays a text whatever it looks like. The display format counts only where it
+    // applies to the value (a numeric format to a number, date letters to a date).
+    ItemValue valueOf(CMemo& cm, const QVariant& v) {
+        ItemValue out;
+        const DisplayFormat& f = cm.m->displayFormat;
+        switch (v.typeId()) {
+            case QMetaType::Bool:
+                out.kind = ValueKind::Boolean;
+                out.number = v.toBool() ? 1 : 0;
+                return out;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Long:
+            case QMetaType::ULong:
+            case QMetaType::Double:
+            case QMetaType::Float: {
+                out.number = v.toDouble();
+                if (!std::isfinite(out.number))
+                    return ItemValue{};
+                const bool integral =
+                    v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
+                if (f.kind == FormatKind::DateTime && !f.format.isEmpty()) {
+                    out.kind = out.number == std::floor(out.number) ? ValueKind::Date
+                                                                    : ValueKind::DateTime;
+                    out.format = formatIdOf(cm);
+                    return out;
+                }
+                out.kind = integral ? ValueKind::Integer : ValueKind::Number;
+                if (f.kind == FormatKind::Numeric)
+                    out.format = formatIdOf(cm);
+                return out;
+            }
+            case QMetaType::QDate: {
+                const QDate d = v.toDate();
+                if (!d.isValid())
+                    return out;
+                out.kind = ValueKind::Date;
+                out.number = double(QDate(1899, 12, 30).daysTo(d));
+                break;
+            }
+            case QMetaType::QDateTime: {
+                const QDateTime dt = v.toDateTime();
+                if (!dt.isValid())
+                    return out;
+                out.kind = dt.time() == QTime(0, 0) ? ValueKind::Date : ValueKind::DateTime;
+                out.number = double(QDate(1899, 12, 30).daysTo(dt.date())) +
+                             dt.time().msecsSinceStartOfDay() / 86400000.0;
+                break;
+            }
+            case QMetaType::QString:
+                out.kind = ValueKind::Text;
+                return out;
+            default:
+                return out;
+        }
+        if (f.kind == FormatKind::DateTime && !f.format.isEmpty())
+            out.format = formatIdOf(cm);
+        return out;
+    }
+
+    QString memoText(CMemo& cm, std::vector<QString>* parts, ItemValue* itemValue = nullptr) {
         const Memo& m = *cm.m;
         QVariant value;
         bool haveValue = false;
@@ -580,10 +667,13 @@ public:
             text = cm.tmpl.evaluate(*this, locale_);
         }
         if (haveValue) {
-            if (m.hideZeros && IsZeroValue(value))
+            if (m.hideZeros && IsZeroValue(value)) {
                 text.clear();
-            else
+            } else {
                 text = FormatValue(value, m.displayFormat, locale_);
+                if (itemValue && !text.isEmpty())
+                    *itemValue = valueOf(cm, value);
+            }
         } else if (m.hideZeros && !text.isEmpty()) {
             bool ok = false;
             if (text.toDouble(&ok) == 0 && ok)
@@ -608,6 +698,7 @@ public:
         double origTop, origBottom;
         bool highlighted = false;
         FontSpec htmlFont;
+        ItemValue value;
         bool html = false;
         QString markup;
         std::vector<QString> parts;
@@ -635,8 +726,9 @@ public:
                 continue;
             Inst in;
             in.cm = &cm;
-            QString text = memoText(cm, &in.parts);
+            QString text = memoText(cm, &in.parts, &in.value);
             if (m.allowHtmlTags && text.contains(QLatin1Char('<'))) {
+                in.value = ItemValue{};
                 in.htmlFont = cm.base.font;
                 in.markup = text;
                 text = StripHtml(text, &in.htmlFont);
@@ -645,6 +737,7 @@ public:
             if (m.suppressRepeated) {
                 if (cm.hasLast && text == cm.lastText) {
                     text.clear();
+                    in.value = ItemValue{};
                 } else {
                     cm.lastText = text;
                     cm.hasLast = true;
@@ -663,6 +756,8 @@ public:
                 in.mi.textWidth = [this, &fm](const QString& s) { return maxLineWidth(s, fm); };
                 (*cm.proc)(in.mi, script_);
                 in.mi.textWidth = nullptr;
+                if (in.mi.text != text)
+                    in.value = ItemValue{};  // the procedure wrote a text of its own
             }
             if (m.autoWidth)
                 in.mi.width = maxLineWidth(in.mi.text, fm) + 2 * in.mi.gapX;
@@ -749,6 +844,7 @@ public:
             it.w = float(in.mi.width);
             it.h = float(in.mi.height);
             it.text = std::move(in.mi.text);
+            it.value = in.value;
             const Memo& m = *in.cm->m;
             if (m.showHint)
                 it.hint = m.hint;
@@ -808,6 +904,9 @@ public:
             pi.hint = hintId(it.hint);
             pi.style = it.style;
             pi.flags = it.flags;
+            pi.kind = it.value.kind;
+            pi.format = it.value.format;
+            pi.value = it.value.number;
             if (it.deferred)
                 deferred_.push_back(
                     {uint32_t(out_.items.size()), it.deferred, std::move(it.parts)});
@@ -958,8 +1057,10 @@ public:
         curY_ += used;
         for (auto& [id, bm] : keeps_)
             relocate(bm, oldPage, cut, base, delta);
-        for (Frame& f : frames_)
+        for (Frame& f : frames_) {
             relocate(f.lastRow, oldPage, cut, base, delta);
+            relocate(f.headerAt, oldPage, cut, base, delta);
+        }
         for (Reprint& r : reprints_)
             relocate(r.at, oldPage, cut, base, delta);
     }
@@ -1059,9 +1160,11 @@ public:
                 if (cb.b->keepTogether)
                     f.keepTogether = pushKeep(bookmark());
                 if (n.header >= 0) {
-                    if (cb.b->keepHeader)
-                        f.keepHeader = pushKeep(bookmark());
                     const Bookmark at = bookmark();
+                    if (cb.b->keepHeader) {
+                        f.keepHeader = pushKeep(at);
+                        f.headerAt = at;
+                    }
                     printBand(n.header);
                     reprints_.push_back({n.header, at, int(frames_.size())});
                 }
@@ -1151,8 +1254,10 @@ public:
             case Frame::Close: {
                 if (n.footer >= 0) {
                     int keep = -1;
+                    // The footer goes with the last row; when that is also the first row, the
+                    // header kept with it goes too, so no page ends with a header.
                     if (cb.b->keepFooter && f.lastRow.valid)
-                        keep = pushKeep(f.lastRow);
+                        keep = pushKeep(f.line <= 1 && f.headerAt.valid ? f.headerAt : f.lastRow);
                     printBand(n.footer);
                     popKeep(keep);
                 }
@@ -1216,8 +1321,17 @@ public:
             evalPage_ = int(it - out_.pages.begin()) - 1;
             const auto& segs = d.memo->tmpl.segments();
             QString text;
+            PreparedItem& item = out_.items[d.item];
+            item.kind = ValueKind::None;
             if (d.memo->single) {
-                text = FormatValue(segs[0].expr->eval(*this), d.memo->m->displayFormat, locale_);
+                const QVariant v = segs[0].expr->eval(*this);
+                text = FormatValue(v, d.memo->m->displayFormat, locale_);
+                if (!text.isEmpty()) {
+                    const ItemValue iv = valueOf(*d.memo, v);
+                    item.kind = iv.kind;
+                    item.format = iv.format;
+                    item.value = iv.number;
+                }
             } else {
                 for (size_t i = 0; i < segs.size(); ++i) {
                     if (segs[i].expr && segs[i].expr->usesPage())
@@ -1226,7 +1340,7 @@ public:
                         text += i < d.parts.size() ? d.parts[i] : segs[i].literal;
                 }
             }
-            out_.items[d.item].text = text.isEmpty() ? 0 : out_.strings.add(text);
+            item.text = text.isEmpty() ? 0 : out_.strings.add(text);
         }
         evalPage_ = -1;
         secondPassMs_ = double(timer.nsecsElapsed()) / 1e6;

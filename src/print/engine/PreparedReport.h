@@ -1,8 +1,9 @@
 #pragma once
 
-// Prepared pages kept compact: every printed memo is one positioned text run (28 bytes) with a
-// style id and an id into one shared string pool; bands and pages are index ranges over the runs.
-// No per-item heap objects, so reports of tens of thousands of pages stay small.
+// Prepared pages kept compact: every printed memo is one positioned text run (40 bytes) with a
+// style id, an id into one shared string pool and the typed value the text was formatted from;
+// bands and pages are index ranges over the runs. No per-item heap objects, so reports of tens of
+// thousands of pages stay small.
 
 #include <QColor>
 #include <QRectF>
@@ -62,13 +63,38 @@ enum ItemFlags : uint16_t {
     ItemRich = 2,  // drawn from its simple HTML markup; the item's text is the plain text
 };
 
-struct PreparedItem {
-    float x, y, w, h;  // units from the page's top-left corner
-    uint32_t text;     // string pool id
-    uint32_t hint;     // string pool id; 0 is the empty string
-    uint16_t style;    // VisualStyle id
-    uint16_t flags;
+// What a run's text was formatted from. None: a literal or a text made of several parts (captions,
+// "Страница 1 из 3"); the others hold the value itself, so that an export never reads numbers back
+// from printed, locale-dependent text.
+enum class ValueKind : uint8_t {
+    None,
+    Text,      // a text value (goods codes, declaration numbers): stays a text
+    Number,    // a floating-point or currency value
+    Integer,   // an integral value
+    Date,      // `value` is the serial day (days since 30.12.1899)
+    DateTime,  // the serial day with the time of day as its fraction
+    Boolean,   // `value` is 0 or 1
 };
+
+struct PreparedItem {
+    float x = 0, y = 0, w = 0, h = 0;  // units from the page's top-left corner
+    uint32_t text = 0;                 // string pool id
+    uint32_t hint = 0;                 // string pool id; 0 is the empty string
+    uint16_t style = 0;                // VisualStyle id
+    uint16_t flags = 0;
+    uint16_t format = 0;  // id into PreparedReport::valueFormats: the display format applied
+    ValueKind kind = ValueKind::None;
+    uint8_t reserved = 0;
+    double value = 0;  // a number, a serial day or 0/1; see `kind`
+};
+static_assert(sizeof(PreparedItem) == 40);
+
+inline bool IsNumberKind(ValueKind k) {
+    return k == ValueKind::Number || k == ValueKind::Integer;
+}
+inline bool IsDateKind(ValueKind k) {
+    return k == ValueKind::Date || k == ValueKind::DateTime;
+}
 
 struct PreparedBand {
     uint32_t firstItem;
@@ -109,10 +135,16 @@ public:
     StringPool strings;
     QStringList bandNames;
     QStringList dataSetNames;
+    // Display formats of the items' values ("%2.2n", "dd.mm.yyyy"); id 0 is none (the value's
+    // general form: General for numbers, the short date for dates).
+    QStringList valueFormats{QString()};
 
     QStringView text(const PreparedItem& it) const { return strings.view(it.text); }
     QStringView hint(const PreparedItem& it) const { return strings.view(it.hint); }
     QString bandName(const PreparedBand& b) const { return bandNames.value(b.band); }
+    const QString& valueFormat(const PreparedItem& it) const {
+        return it.format < valueFormats.size() ? valueFormats[it.format] : valueFormats[0];
+    }
     // The HTML markup of an item flagged ItemRich; empty for others.
     QStringView markup(uint32_t item) const;
 

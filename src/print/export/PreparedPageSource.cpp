@@ -1,7 +1,5 @@
 #include "PreparedPageSource.h"
 
-#include "ValueInference.h"
-
 namespace orvel::sheet {
 
 namespace {
@@ -19,6 +17,22 @@ Line LineOf(double width) {
 }
 
 }  // namespace
+
+void PreparedPageSource::ValueOf(const print::PreparedItem& it, ExportRun& run) const {
+    // The value the text was formatted from, never the text read back: the printed text follows
+    // the locale and the display format, the value does not.
+    run.number = 0;
+    run.format.clear();
+    if (it.text == 0 || print::IsNumberKind(it.kind) == print::IsDateKind(it.kind)) {
+        run.type = RunValue::Text;
+        return;
+    }
+    run.number = it.value;
+    run.type = print::IsDateKind(it.kind) ? RunValue::Date : RunValue::Number;
+    run.format = report_.valueFormat(it);
+    if (run.format.isEmpty() && it.kind == print::ValueKind::DateTime)
+        run.format = QStringLiteral("dd.mm.yyyy hh:nn:ss");
+}
 
 CellStyle PreparedPageSource::CellStyleOf(const print::VisualStyle& v) {
     CellStyle s;
@@ -93,9 +107,8 @@ bool PreparedPageSource::pageRuns(int page, std::vector<ExportRun>& runs, QStrin
         const bool known = it.style < styles_.size();
         run.style = known ? styles_[it.style] : CellStyle{};
         run.styleKey = known ? it.style : -1;
-        run.number = 0;
         run.date = {};
-        InferValue(text, run);
+        ValueOf(it, run);
     }
     return true;
 }

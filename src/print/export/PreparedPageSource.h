@@ -8,8 +8,9 @@
 namespace orvel::sheet {
 
 // The print engine's prepared pages as export pages: each printed item is a run with its look
-// (font, fill, frame, alignment) and the value its text shows (see InferValue). The runs' texts
-// point into the report, which must outlive their use.
+// (font, fill, frame, alignment) and the typed value its text was formatted from: numbers and dates
+// keep their values and display formats, everything else (texts, codes, captions, yes/no) stays
+// the printed text. The runs' texts point into the report, which must outlive their use.
 class PreparedPageSource : public PageSource {
 public:
     explicit PreparedPageSource(const print::PreparedReport& report);
@@ -21,6 +22,8 @@ public:
     static CellStyle CellStyleOf(const print::VisualStyle& style);
 
 private:
+    void ValueOf(const print::PreparedItem& item, ExportRun& run) const;
+
     const print::PreparedReport& report_;
     std::vector<CellStyle> styles_;
 };
