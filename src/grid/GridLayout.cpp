@@ -102,9 +102,19 @@ void GridLayout::setState(const DesignState& state) {
     notify();
 }
 
+int GridLayout::addChangedListener(std::function<void()> changed) {
+    changed_.emplace_back(++nextListener_, std::move(changed));
+    return nextListener_;
+}
+
+void GridLayout::removeChangedListener(int id) {
+    std::erase_if(changed_, [id](const auto& l) { return l.first == id; });
+}
+
 void GridLayout::notify() {
-    if (changed_)
-        changed_();
+    const auto listeners = changed_;  // a listener may add or remove listeners
+    for (const auto& l : listeners)
+        l.second();
 }
 
 void GridLayout::syncFieldList() {

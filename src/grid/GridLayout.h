@@ -124,8 +124,9 @@ public:
     // Whether the designer shows the layout page (not the printable preview).
     void setLayoutPageShowing(bool showing) { layoutPage_ = showing; }
     bool layoutPageShowing() const { return layoutPage_; }
-    // Called after every change of the state (the widget redraws).
-    void setChanged(std::function<void()> changed) { changed_ = std::move(changed); }
+    // Called after every change of the state (the widgets redraw); several may listen.
+    int addChangedListener(std::function<void()> changed);
+    void removeChangedListener(int id);
     // Called after a field's column was switched on or off on a level (the widget then expands
     // the rows as the designer does).
     void setToggled(std::function<void(int level)> toggled) { toggled_ = std::move(toggled); }
@@ -230,7 +231,8 @@ private:
     FieldList* fieldList_ = nullptr;
     std::function<bool()> fetch_;
     std::function<int(const QString&)> measure_;
-    std::function<void()> changed_;
+    std::vector<std::pair<int, std::function<void()>>> changed_;
+    int nextListener_ = 0;
     std::function<void(int)> toggled_;
     std::array<const RowSet*, 3> samples_{};
     bool layoutPage_ = true;

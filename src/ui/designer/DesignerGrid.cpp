@@ -26,7 +26,7 @@ DesignerGrid::DesignerGrid(GridEditor& editor, std::function<RowPlanInput()> sam
     // Columns fitted to content measure with the grid's own font.
     const QFontMetrics metrics(view_->font());
     layout.setMeasure([metrics](const QString& text) { return metrics.horizontalAdvance(text); });
-    layout.setChanged([this] { refresh(); });
+    listener_ = layout.addChangedListener([this] { refresh(); });
     layout.setToggled([this](int) {
         if (editor_.layout().reportKind() == reportkind::kDetailed)
             model_->expandAll();
@@ -35,7 +35,7 @@ DesignerGrid::DesignerGrid(GridEditor& editor, std::function<RowPlanInput()> sam
 }
 
 DesignerGrid::~DesignerGrid() {
-    editor_.layout().setChanged({});
+    editor_.layout().removeChangedListener(listener_);
     editor_.layout().setToggled({});
 }
 

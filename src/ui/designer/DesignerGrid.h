@@ -34,6 +34,7 @@ private:
     DesignerGridModel* model_;
     GroupByPanel* groupPanel_;
     DesignerGridView* view_;
+    int listener_ = 0;
 };
 
 }  // namespace orvel

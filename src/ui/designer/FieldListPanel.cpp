@@ -143,7 +143,26 @@ FieldListPanel::FieldListPanel(FieldList& list, GridEditor& editor, QWidget* par
         editor_.RemoveParameter(list_.groups()[g].selectedLink);
         refresh();
     });
+    // Undo, redo and the grid's own edits change the marks and the parameters group: read the
+    // list again once the current event is done.
+    listener_ = editor_.layout().addChangedListener([this] {
+        if (pending_)
+            return;
+        pending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                pending_ = false;
+                model_->refresh();
+                syncExpansion();
+            },
+            Qt::QueuedConnection);
+    });
     refresh();
+}
+
+FieldListPanel::~FieldListPanel() {
+    editor_.layout().removeChangedListener(listener_);
 }
 
 int FieldListPanel::reportKind() const {

@@ -23,6 +23,7 @@ class FieldListPanel : public QWidget {
     Q_OBJECT
 public:
     FieldListPanel(FieldList& list, GridEditor& editor, QWidget* parent = nullptr);
+    ~FieldListPanel() override;
 
     FieldListModel& model() { return *model_; }
     QTreeView& tree() { return *tree_; }
@@ -66,6 +67,8 @@ private:
     QAction* addParam_;
     QAction* removeParam_;
     bool syncing_ = false;
+    bool pending_ = false;
+    int listener_ = 0;
 };
 
 }  // namespace orvel
