@@ -504,9 +504,9 @@ void TReportsForm::refreshStatusTexts() {
     in.currentReportFile = currentReportFile_;
     in.listEntries = state_.listEntries;
     in.runMode = state_.runMode;
-    in.pagesBuilt = state_.previewPages;
+    in.pagesBuilt = std::max(state_.previewPages, state_.previewPagesBuilt);
     in.pageCount = state_.previewPages;
-    in.currentPage = 1;
+    in.currentPage = std::max(1, state_.previewCurrentPage);
     const StatusTexts t = PreviewStatusText(in);
     setWindowTitle(t.caption);
     panels_[0]->setText(t.panel0);
