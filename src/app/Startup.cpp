@@ -9,6 +9,7 @@
 #include "InstanceGuard.h"
 #include "ReportsForm.h"
 #include "data/DataModule.h"
+#include "app/PreviewWiring.h"
 #include "support/AppSettings.h"
 #include "support/DateFormat.h"
 #include "support/Localization.h"
@@ -47,6 +48,8 @@ int RunStartup(const StartupHooks& hooks) {
     auto form = std::make_unique<TReportsForm>(&settings, hooks.messenger);
     if (!hooks.messenger)
         boxes.setParent(form.get());
+    // The preview and the run road (a child of the window, gone with it).
+    new PreviewWiring(*form, dm, messenger);
     if (hooks.wireWindow)
         hooks.wireWindow(*form, dm);
 

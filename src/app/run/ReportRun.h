@@ -80,6 +80,11 @@ public:
     // Both, as the run command does.
     RunOutcome RunReport(const QString& definitionFile, RunParameterSource& parameters);
 
+    // A build laid out in steps after Execute returned (the window's preview) reads the lower
+    // levels while it runs: at its end, a read that failed there is told and logged like a failed
+    // query (DataFailed); Done otherwise.
+    RunOutcome CheckLevelReads();
+
     // The abort command while the print engine builds pages: the engine is told to end the build
     // (`terminate`; any failure there is ignored), RunMode goes off at once and the user is told.
     // Does nothing while no build runs; returns whether it stopped one.
