@@ -6,7 +6,22 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" "$root/build-release" Release -DORVEL_BUILD_TESTS=OFF -DORVEL_BUILD_BENCH=OFF
 bin="$root/build-release/bin"
+# OrvelPro's data location is registered in its own settings (UserData); the window checks the
+# data before it opens, so a machine without OrvelPro gets the demo data registered first.
+orvelpro_registered() {
+    local f
+    for f in "${XDG_CONFIG_HOME:-$HOME/.config}/Kestrin/Orvelpro.conf" /etc/xdg/Kestrin/Orvelpro.conf; do
+        [[ -f "$f" ]] && grep -q '^UserData=.' "$f" && return 0
+    done
+    return 1
+}
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+    if ! orvelpro_registered; then
+        demo="$root/out/demo-data"
+        echo "No OrvelPro data is registered for this user: writing the demo data to $demo and"
+        echo "registering it as OrvelPro's data folder (orvel-demo-db --register)."
+        "$bin/orvel-demo-db" --out "$demo" --declarations 1000 --seed 1 --register
+    fi
     exec "$bin/orvel-reports"
 fi
 

@@ -48,6 +48,8 @@ install(CODE "
     configure_file(\"${ORVEL_PACKAGING_DIR}/systemd/orvel-reports-due.service.in\" \"\${orvel_unit}\" @ONLY)
     file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${ORVEL_USER_UNIT_DIR}\" TYPE FILE
         FILES \"\${orvel_unit}\")
+    get_filename_component(orvel_unit_dir \"\${orvel_unit}\" DIRECTORY)
+    file(REMOVE_RECURSE \"\${orvel_unit_dir}\")
 ")
 install(FILES ${ORVEL_PACKAGING_DIR}/systemd/orvel-reports-due.timer
     DESTINATION ${ORVEL_USER_UNIT_DIR})

@@ -22,6 +22,10 @@ bool ParamDialogModel::confirm(Messenger& messenger) {
     return CheckFilterValues(editor_, messenger);
 }
 
+bool ParamDialogModel::confirm(Messenger& messenger, std::vector<int>& failing) {
+    return CheckFilterValues(editor_, messenger, failing);
+}
+
 QString ParamDialogModel::storedParamString() {
     return SaveParamString(editor_);
 }

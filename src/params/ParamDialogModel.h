@@ -31,6 +31,8 @@ public:
 
     // The confirm button: the value checks; true when the dialog may close.
     bool confirm(Messenger& messenger);
+    // The same; on failure `failing` is the path of the failing condition in the tree.
+    bool confirm(Messenger& messenger, std::vector<int>& failing);
 
     // Store mode, after a confirmed dialog: the new parameter string.
     QString storedParamString();

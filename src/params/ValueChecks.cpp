@@ -43,12 +43,15 @@ bool CheckCondition(FilterCondition& c, Messenger& messenger) {
     return true;
 }
 
-bool CheckGroup(FilterGroup& group, Messenger& messenger) {
-    for (FilterNode& node : group.children) {
-        const bool ok = node.isGroup ? CheckGroup(node.group, messenger)
+bool CheckGroup(FilterGroup& group, Messenger& messenger, std::vector<int>& path) {
+    for (size_t i = 0; i < group.children.size(); ++i) {
+        FilterNode& node = group.children[i];
+        path.push_back(static_cast<int>(i));
+        const bool ok = node.isGroup ? CheckGroup(node.group, messenger, path)
                                      : CheckCondition(node.condition, messenger);
         if (!ok)
             return false;
+        path.pop_back();
     }
     return true;
 }
@@ -56,8 +59,16 @@ bool CheckGroup(FilterGroup& group, Messenger& messenger) {
 }  // namespace
 
 bool CheckFilterValues(FilterEditorModel& editor, Messenger& messenger) {
+    std::vector<int> failing;
+    return CheckFilterValues(editor, messenger, failing);
+}
+
+bool CheckFilterValues(FilterEditorModel& editor, Messenger& messenger, std::vector<int>& failing) {
     editor.postPendingEdit();
-    return CheckGroup(editor.root, messenger);
+    failing.clear();
+    if (CheckGroup(editor.root, messenger, failing))
+        return true;
+    return false;
 }
 
 }  // namespace orvel

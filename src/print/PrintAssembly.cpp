@@ -78,8 +78,9 @@ void PrintAssembly::ResetPrintDocument() {
     titleValues = ReportTitles{};
     tableIds_.clear();
 
-    doc_.clear();
+    // The preview lets go of a build still reading the document before the document goes.
     host_->clearPreviewPages();
+    doc_.clear();
 
     ReportPage& page = doc_.page;
     page.leftMargin = page.rightMargin = page.topMargin = page.bottomMargin = 10;

@@ -19,6 +19,7 @@
 #include "TestSupport.h"
 #include "app/ReportsForm.h"
 #include "support/ProgramPaths.h"
+#include "ui/reportlist/ReportListPane.h"
 
 namespace orvel {
 namespace {
@@ -110,6 +111,23 @@ protected:
     QTemporaryDir temp_;
     QString folder_;
 };
+
+TEST_F(GuidePictures, ReportListBySchedule) {
+    // The sample library, grouped by frequency.
+    const QDir samples(QStringLiteral(ORVEL_TEST_SOURCE_DIR "/resources/Reports"));
+    const QString library = temp_.filePath(QStringLiteral("Reports"));
+    QDir().mkpath(library);
+    for (const QString& name : samples.entryList({QStringLiteral("*.xml")}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(samples.filePath(name), QDir(library).filePath(name)));
+    ReportListPane pane(library + QLatin1Char('/'));
+    pane.setGroupingMode(listmode::kByFrequency);
+    pane.RebuildReportList();
+    pane.resize(300, 420);
+    pane.show();
+    QTest::qWait(50);
+    EXPECT_EQ(pane.list().itemCount(), samples.entryList({QStringLiteral("*.xml")}).size());
+    Save(pane, QStringLiteral("report-list.png"));
+}
 
 TEST_F(GuidePictures, MainWindow) {
     AppSettings app;

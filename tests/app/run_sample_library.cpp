@@ -2,11 +2,18 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 #include "data/FieldCatalogue.h"
 #include "data/QueryBuilder.h"
 #include "definitions/DefinitionWriter.h"
+#include "definitions/ReportPage.h"
 #include "params/FilterTree.h"
 #include "params/ParamDialogModel.h"
+#include "print/Styles.h"
+#include "print/engine/TextMetrics.h"
 #include "support/DateFormat.h"
 
 namespace orvel::test {
@@ -58,10 +65,33 @@ enum : int {
 
 enum Align { kLeft = 0, kRight = 1, kCentre = 2 };
 
+// The samples' style selection: theme, colour, font set.
+constexpr int kSampleTheme = 1, kSampleColor = 0, kSampleFontSet = 1;
+
+// The width a column needs for its heading to print whole on one line: the caption in the caption
+// style of the samples' style selection, the caption cell's inner gap on both sides, and two units
+// to spare. Heading cells do not stretch, so a narrower column cuts its heading.
+int CaptionWidth(int id) {
+    static const std::optional<print::FontSpec> font = []() -> std::optional<print::FontSpec> {
+        print::InstallFontSubstitutions();
+        std::optional<print::StyleSheet> sheet = print::CreateBasicStyleSheet();
+        if (!sheet)
+            return std::nullopt;
+        print::ApplyStyleSelection(*sheet, kSampleTheme, kSampleColor, kSampleFontSet);
+        const print::Style* caption = sheet->find(print::stylename::kCaption);
+        return caption ? std::optional(caption->font) : std::nullopt;
+    }();
+    const CatalogueEntry* entry = FindCatalogueEntry(id);
+    if (!font || !entry)
+        return 0;
+    constexpr double kCaptionGap = 3;
+    return int(std::ceil(print::MeasureFor(*font).width(entry->fldcaption) + 2 * kCaptionGap + 2));
+}
+
 ReportColumn Col(int id, int width, int align = kLeft) {
     ReportColumn c;
     c.id = id;
-    c.width = width;
+    c.width = std::max(width, CaptionWidth(id));
     c.align = align;
     return c;
 }
@@ -125,7 +155,7 @@ ReportDefinition Definition(int kind, int freq, const QString& title, const QStr
     d.page = page ? page : PageAttributes();
     d.kind = kind;
     d.freq = freq;
-    d.style = {1, 0, 1};
+    d.style = {kSampleTheme, kSampleColor, kSampleFontSet};
     d.titles.title = title;
     d.titles.description = description;
     d.titles.align = QStringLiteral("2");
@@ -148,6 +178,41 @@ ReportView Level(std::vector<ReportColumn> columns) {
     v.footer = true;
     v.columns = std::move(columns);
     return v;
+}
+
+// A level wider than the page after its headings got their room gives the surplus back from the
+// columns with the most room beyond their heading (the long names and addresses).
+void FitLevel(std::vector<ReportColumn>& columns, int printable) {
+    int total = 0;
+    for (const ReportColumn& c : columns)
+        total += c.visible ? c.width : 0;
+    while (total > printable) {
+        ReportColumn* widest = nullptr;
+        int room = 0;
+        for (ReportColumn& c : columns) {
+            const int r = c.width - CaptionWidth(c.id);
+            if (c.visible && r > room) {
+                room = r;
+                widest = &c;
+            }
+        }
+        if (!widest)
+            return;
+        const int give = std::min(room, total - printable);
+        widest->width -= give;
+        total -= give;
+    }
+}
+
+ReportDefinition FitToPage(ReportDefinition d) {
+    ReportPage page;
+    const int printable = ApplyPageAttributes(page, d.page ? *d.page : PageAttributes());
+    FitLevel(d.master.columns, printable);
+    if (d.detail)
+        FitLevel(d.detail->columns, printable);
+    if (d.subDetail)
+        FitLevel(d.subDetail->columns, printable);
+    return d;
 }
 
 }  // namespace
@@ -264,6 +329,8 @@ std::vector<SampleReport> SampleReports() {
               GroupTotal(Col(kGoodsValue, 120, kRight)), GroupTotal(Col(kTaxes, 110, kRight)),
               GroupTotal(Col(kExcise, 100, kRight)), GroupTotal(Col(kVat, 110, kRight))},
              {kDateDecl, kF7_1}, {{0, filter_op::LastMonth}})});
+    for (SampleReport& r : reports)
+        r.definition = FitToPage(std::move(r.definition));
     return reports;
 }
 

@@ -38,6 +38,7 @@ RunOutcome ReportRun::Prepare(const QString& definitionFile, RunParameterSource&
                     .arg(definitionFile)};
     d.paramIds = *params;
 
+    parameters.setReportSql(d.storedSql);
     switch (parameters.RunParameterDialog(d.paramIds, d.paramString, d.where)) {
         case RunParameterSource::Result::Confirmed:
             break;

@@ -29,6 +29,10 @@ public:
         Invalid,      // a value check failed (told)
     };
 
+    // The report's stored level-1 text, told before the dialog opens (the window's dialog counts
+    // the rows the filter selects with it).
+    virtual void setReportSql(const QString& /*storedSql*/) {}
+
     // The report's parameter fields (catalogue ids) and its stored parameter string.
     virtual Result RunParameterDialog(const std::vector<int>& paramIds, const QString& paramString,
                                       QString& where) = 0;

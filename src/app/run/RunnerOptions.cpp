@@ -162,7 +162,7 @@ ParsedRunnerOptions ParseRunnerOptions(const QStringList& arguments, const QDate
         if (o.report.isEmpty())
             return fail(QStringLiteral("REPORT is missing (see --help)"));
         if (!o.outDir.isEmpty())
-            return fail(QStringLiteral("--out-dir goes with --due"));
+            return fail(QStringLiteral("--out-dir goes with --due or --enable-schedule"));
     }
     parsed.ok = true;
     return parsed;
@@ -179,7 +179,9 @@ QString RunnerHelpText() {
         "\n"
         "Options:\n"
         "  --data DIR          the declaration data folder, in place of OrvelPro's UserData\n"
-        "  --library DIR       the report library, in place of Reports/ beside the program\n"
+        "  --library DIR       the report library, in place of the program's: Reports/ beside\n"
+        "                      the program, or ~/.local/share/orvel-reports/Reports when\n"
+        "                      installed (copied from the samples on the first run)\n"
         "  --where CONDITION   a condition in the system's SQL dialect, in place of the stored\n"
         "                      parameters (it becomes the WHERE clause of the report's SELECT,\n"
         "                      so a \";\", a comment or ORDER BY, GROUP BY, UNION ... outside\n"

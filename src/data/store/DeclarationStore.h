@@ -65,6 +65,10 @@ public:
 
     // The tables and columns; empty until the database could be opened.
     virtual const Schema& schema() = 0;
+
+    // Asks a query running on another thread to stop; it then ends as Failed. Safe from any
+    // thread; nothing happens when no query runs. Engines that cannot stop a query ignore it.
+    virtual void interrupt() {}
 };
 
 // The file name the SQLite engine looks for in a data folder.

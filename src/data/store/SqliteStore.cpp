@@ -98,7 +98,17 @@ SqliteDeclarationStore::~SqliteDeclarationStore() {
     close();
 }
 
+void SqliteDeclarationStore::interrupt() {
+    std::lock_guard<std::mutex> lock(interruptMutex_);
+    if (interruptible_)
+        sqlite3_interrupt(interruptible_);
+}
+
 void SqliteDeclarationStore::close() {
+    {
+        std::lock_guard<std::mutex> lock(interruptMutex_);
+        interruptible_ = nullptr;
+    }
     for (sqlite3_stmt* s : std::as_const(cached_))
         sqlite3_finalize(s);
     cached_.clear();
@@ -184,6 +194,10 @@ SqliteDeclarationStore::OpenResult SqliteDeclarationStore::ensureOpen() {
         return {StoreStatus::Failed, message};
     }
     sqlite3_set_authorizer(db_, &SqliteDeclarationStore::authorize, this);
+    {
+        std::lock_guard<std::mutex> lock(interruptMutex_);
+        interruptible_ = db_;
+    }
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <mutex>
 
 #include "DeclarationStore.h"
 
@@ -29,6 +30,7 @@ public:
     QueryOutcome readRows(const QString& table, const QStringList& keyFields,
                           const QVariantList& keyValues) override;
     const Schema& schema() override;
+    void interrupt() override;
 
     // Runs SQL written for SQLite itself, under the same checks as every query. columns, when
     // given, names each result column and its type (the translator knows them); otherwise the
@@ -57,7 +59,9 @@ private:
     QString file_;
     int busyTimeoutMs_;
     sqlite3* db_ = nullptr;
-    bool internal_ = false;  // the store's own schema reads may use PRAGMA
+    std::mutex interruptMutex_;         // guards `interruptible_` against close()
+    sqlite3* interruptible_ = nullptr;  // db_ once open, for interrupt() from other threads
+    bool internal_ = false;             // the store's own schema reads may use PRAGMA
     bool schemaLoaded_ = false;
     Schema schema_;
     QHash<QString, sqlite3_stmt*> cached_;  // table reads by key, prepared once

@@ -13,7 +13,7 @@ SpreadsheetExportResult ExportToSpreadsheet(const SpreadsheetExportRequest& requ
                        MessageIcon::Warning);
         return result;
     }
-    if (!request.pages || !request.chooseFile)
+    if ((!request.pages && !request.write) || !request.chooseFile)
         return result;
     result.path = request.chooseFile(ProgramFolder());
     if (result.path.isEmpty())
@@ -21,8 +21,10 @@ SpreadsheetExportResult ExportToSpreadsheet(const SpreadsheetExportRequest& requ
 
     if (request.busy)
         request.busy(true);
-    result.success = sheet::ExportPagesToFile(*request.pages, result.path, request.sheetName,
-                                              &result.error, request.progress);
+    result.success = request.write
+                         ? request.write(result.path, &result.error)
+                         : sheet::ExportPagesToFile(*request.pages, result.path, request.sheetName,
+                                                    &result.error, request.progress);
     if (request.busy)
         request.busy(false);
 

@@ -23,6 +23,9 @@ struct SpreadsheetExportRequest {
     std::function<void(const QString& path)> openFile;
     // Told of each page written; false stops the export (no file, no message). May be empty.
     sheet::ExportProgress progress;
+    // Writes the chosen file in place of the spreadsheet writers (another format the window
+    // offers, such as PDF); false with a message on failure. May be empty.
+    std::function<bool(const QString& path, QString* error)> write;
 };
 
 struct SpreadsheetExportResult {

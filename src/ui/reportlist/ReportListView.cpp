@@ -342,8 +342,8 @@ void ReportListView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void ReportListView::mouseDoubleClickEvent(QMouseEvent* event) {
-    // A double click is a press and a click for the list; it neither folds nor edits.
-    mousePressEvent(event);
+    // Its presses and releases arrive as such; the double click itself neither folds nor edits.
+    event->accept();
 }
 
 void ReportListView::mouseMoveEvent(QMouseEvent* event) {
