@@ -8,6 +8,7 @@
 
 #include "InstanceGuard.h"
 #include "ReportsForm.h"
+#include "app/DesignerMode.h"
 #include "data/DataModule.h"
 #include "support/AppSettings.h"
 #include "support/DateFormat.h"
@@ -47,6 +48,8 @@ int RunStartup(const StartupHooks& hooks) {
     auto form = std::make_unique<TReportsForm>(&settings, hooks.messenger);
     if (!hooks.messenger)
         boxes.setParent(form.get());
+    // The designer mode lives with the window; the preview's owner gives it its print assembly.
+    new DesignerMode(*form, dm, messenger);
     if (hooks.wireWindow)
         hooks.wireWindow(*form, dm);
 
