@@ -39,6 +39,7 @@
 #include "support/ProgramPaths.h"
 #include "ui/designer/DesignerGrid.h"
 #include "ui/designer/FieldListPanel.h"
+#include "ui/params/ParamsForm.h"
 #include "ui/preview/PreviewHost.h"
 #include "ui/preview/PreviewPane.h"
 #include "ui/reportlist/ReportListPane.h"
@@ -224,6 +225,31 @@ TEST_F(GuidePictures, Preview) {
     EXPECT_GT(pane.host()->pageCount(), 0);
     QTest::qWait(100);
     Save(pane, QStringLiteral("preview.png"));
+}
+
+// The parameter dialog of a sample report with its stored values, in run mode.
+TEST_F(GuidePictures, ParamsDialog) {
+    ProcessDateFormat dateFormat;
+    const std::optional<ReportDefinition> definition = ParseDefinition(ReadDefinitionFile(
+        QStringLiteral(ORVEL_TEST_SOURCE_DIR "/resources/Reports/Платежи за месяц.xml")));
+    ASSERT_TRUE(definition.has_value());
+    ASSERT_FALSE(definition->master.params.empty());
+    RecordingMessenger messenger;
+    TParamsForm form(ParamDialogModel::Mode::Run, messenger);
+    // The declaration types would come from the data; two are enough for the picture.
+    const ParamQuery types = [](const QString&,
+                                const std::function<void(const QStringList&)>& row) {
+        row({QStringLiteral("ИМ"), QStringLiteral("Импорт")});
+        row({QStringLiteral("ЭК"), QStringLiteral("Экспорт")});
+        return true;
+    };
+    form.fill(definition->master.params, definition->master.paramString, LoadFieldCatalogue(), 1,
+              types);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::qWait(50);
+    Save(form, QStringLiteral("params-dialog.png"));
+    form.reject();
 }
 
 TEST_F(GuidePictures, MainWindow) {
