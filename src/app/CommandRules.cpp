@@ -45,10 +45,13 @@ CommandStates ComputeCommandStates(const WindowState& s) {
     set(Cmd::Zoom, preview);
     set(Cmd::Find, preview);
     set(Cmd::Export, preview);
-    set(Cmd::FirstPage, preview);
-    set(Cmd::PriorPage, preview);
-    set(Cmd::NextPage, preview);
-    set(Cmd::LastPage, preview);
+    // Paging goes only where there is a page to go to.
+    const bool back = s.previewCurrentPage > 1;
+    const bool forward = s.previewCurrentPage < s.previewPages;
+    set(Cmd::FirstPage, preview && back);
+    set(Cmd::PriorPage, preview && back);
+    set(Cmd::NextPage, preview && forward);
+    set(Cmd::LastPage, preview && forward);
     set(Cmd::StatusZoom, preview);
     const std::pair<Cmd, int> zooms[] = {
         {Cmd::ZoomPageWidth, 0}, {Cmd::ZoomWholePage, 1}, {Cmd::Zoom200, 200}, {Cmd::Zoom150, 150},

@@ -23,6 +23,8 @@
 #include "support/ProgramPaths.h"
 #include "ui/dialogs/AboutBox.h"
 #include "ui/dialogs/MessageBoxMessenger.h"
+#include "ui/preview/PageView.h"
+#include "ui/preview/PreviewPane.h"
 #include "ui/reportlist/ReportListPane.h"
 #include "ui/ribbon/ApplicationMenu.h"
 #include "ui/ribbon/RibbonBar.h"
@@ -213,16 +215,7 @@ void TReportsForm::buildPages() {
     cxMSplitter_->addWidget(pnlReportList_);
     frxPreview_ =
         MakeSlot(QStringLiteral("frxPreview"), Text(30062, "Просмотр отчета"), cxMSplitter_);
-    {
-        // Until the preview lands: an empty scrolling area that takes the wheel.
-        auto* area = new QScrollArea(frxPreview_);
-        area->setObjectName(QStringLiteral("frxPreviewArea"));
-        area->setBackgroundRole(QPalette::Dark);
-        auto* page = new QWidget(area);
-        page->setMinimumSize(600, 2000);
-        area->setWidget(page);
-        frxPreview_->layout()->addWidget(area);
-    }
+    buildPreview();
     cxMSplitter_->addWidget(frxPreview_);
     cxMSplitter_->setCollapsible(0, true);
     cxMSplitter_->setCollapsible(1, false);
@@ -328,6 +321,48 @@ void TReportsForm::buildReportList() {
             &TReportsForm::syncReportListState);
     connect(reportList_, &ReportListPane::listRebuilt, this, &TReportsForm::syncReportListState);
     state_.surfaces.reportList = true;
+}
+
+void TReportsForm::buildPreview() {
+    preview_ = new preview::PreviewPane(frxPreview_);
+    FillSlot(frxPreview_, preview_);
+    preview_->setExportContext({}, messenger_);
+    // The pane's own actions stay inside it; the window's commands drive them.
+    for (QAction* a : preview_->findChildren<QAction*>())
+        if (!a->objectName().isEmpty())
+            a->setObjectName(QStringLiteral("preview_") + a->objectName());
+    CommandRegistry& c = *commands_;
+    const std::pair<Cmd, QAction*> drive[] = {{Cmd::Print, preview_->printAction()},
+                                              {Cmd::Find, preview_->findAction()},
+                                              {Cmd::Export, preview_->exportAction()},
+                                              {Cmd::FirstPage, preview_->firstPageAction()},
+                                              {Cmd::PriorPage, preview_->priorPageAction()},
+                                              {Cmd::NextPage, preview_->nextPageAction()},
+                                              {Cmd::LastPage, preview_->lastPageAction()}};
+    for (const auto& [cmd, target] : drive)
+        connect(c[cmd], &QAction::triggered, target, [target] {
+            target->setEnabled(true);
+            target->trigger();
+        });
+    hooks_.setZoom = [this](int number) { preview_->SetZoom(number); };
+    hooks_.showThumbnails = [this](bool shown) { preview_->showThumbnails(shown); };
+    hooks_.findNext = [this] { preview_->repeatSearch(); };
+    hooks_.previewWheel = [this](QPoint delta) {
+        QWidget* target = preview_->pageView()->viewport();
+        const QPoint at = target->rect().center();
+        QWheelEvent e(at, target->mapToGlobal(at), QPoint(), delta, Qt::NoButton,
+                      QApplication::keyboardModifiers(), Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &e);
+    };
+    connect(preview_, &preview::PreviewPane::statusChanged, this, &TReportsForm::syncPreviewState);
+    connect(preview_, &preview::PreviewPane::runModeSwitched, this, &TReportsForm::setRunMode);
+    state_.surfaces.preview = true;
+}
+
+void TReportsForm::syncPreviewState() {
+    state_.previewPages = preview_->building() ? preview_->pagesBuilt() : preview_->pageCount();
+    state_.previewCurrentPage = preview_->currentPage();
+    updateCommands();
 }
 
 void TReportsForm::syncReportListState() {
@@ -455,17 +490,13 @@ void TReportsForm::connectCommands() {
             hooks_.listHintsChanged(false, checked);
         updateCommands();
     });
-    connect(statusZoomButton_, &QToolButton::clicked, this, [this] {
-        // NextZoom: the cycle 25, 50, 75, 100, 150, 200 %, whole page, page width.
-        static const std::pair<int, Cmd> next[] = {{0, Cmd::Zoom25},    {1, Cmd::ZoomPageWidth},
-                                                   {25, Cmd::Zoom50},   {50, Cmd::Zoom75},
-                                                   {75, Cmd::Zoom100},  {100, Cmd::Zoom150},
-                                                   {150, Cmd::Zoom200}, {200, Cmd::ZoomWholePage}};
-        for (const auto& [from, to] : next)
-            if (from == state_.zoom) {
-                commands_->action(to)->trigger();
-                break;
-            }
+    // NextZoom: the cycle 25, 50, 75, 100, 150, 200 %, whole page, page width.
+    connect(c[Cmd::StatusZoom], &QAction::triggered, this, [this] {
+        preview_->NextZoom();
+        const int number = preview_->checkedZoom();
+        state_.zoom = number;
+        commands_->action(Cmd::StatusZoom)->setText(preview_->zoomButtonCaption());
+        updateCommands();
     });
 }
 
@@ -504,9 +535,9 @@ void TReportsForm::refreshStatusTexts() {
     in.currentReportFile = currentReportFile_;
     in.listEntries = state_.listEntries;
     in.runMode = state_.runMode;
-    in.pagesBuilt = std::max(state_.previewPages, state_.previewPagesBuilt);
+    in.pagesBuilt = state_.previewPages;
     in.pageCount = state_.previewPages;
-    in.currentPage = std::max(1, state_.previewCurrentPage);
+    in.currentPage = state_.previewCurrentPage;
     const StatusTexts t = PreviewStatusText(in);
     setWindowTitle(t.caption);
     panels_[0]->setText(t.panel0);
@@ -542,19 +573,26 @@ void TReportsForm::LoadSettings() {
     updateCommands();
 }
 
-void TReportsForm::ResetGridLevels() {}
+void TReportsForm::ResetGridLevels() {
+    if (hooks_.resetGridLevels)
+        hooks_.resetGridLevels();
+}
 
-void TReportsForm::FillStyleGalleries() {}
+void TReportsForm::FillStyleGalleries() {
+    if (hooks_.fillStyleGalleries)
+        hooks_.fillStyleGalleries();
+}
 
 void TReportsForm::FillCaptionsAndHints() {
-    // The hints of the group-by and footer buttons, the screen tips and the splitter hint.
-    commands_->action(Cmd::GroupBox)
-        ->setStatusTip(Text(30200 + static_cast<int>(Cmd::GroupBox),
-                            "Добавить в отчет панель группировок полей"));
+    // Captions, hints and screen tips came with the command registry; the context tab sits in its
+    // context since the ribbon was built. Left here: the splitter's hint and the status texts.
     onReportListSplitter();
 }
 
-void TReportsForm::FillFieldList() {}
+void TReportsForm::FillFieldList() {
+    if (hooks_.fillFieldList)
+        hooks_.fillFieldList();
+}
 
 void TReportsForm::FillReportList() {
     reportList_->RebuildReportList();
@@ -571,6 +609,9 @@ void TReportsForm::ShowMainTab() {
 }
 
 void TReportsForm::PrepareEmptyPrintDocument() {
+    // The empty document does not switch the run state of the commands.
+    if (hooks_.prepareEmptyPrintDocument)
+        hooks_.prepareEmptyPrintDocument();
     state_.previewPages = 0;
     refreshStatusTexts();
 }
@@ -773,12 +814,8 @@ bool TReportsForm::eventFilter(QObject* watched, QEvent* event) {
         frxPreview_->isAncestorOf(w) || w == frxPreview_)
         return QMainWindow::eventFilter(watched, event);
     const auto* wheel = static_cast<QWheelEvent*>(event);
-    if (hooks_.previewWheel) {
+    if (hooks_.previewWheel)
         hooks_.previewWheel(wheel->angleDelta());
-    } else if (auto* area = frxPreview_->findChild<QScrollArea*>()) {
-        QScrollBar* bar = area->verticalScrollBar();
-        bar->setValue(bar->value() - wheel->angleDelta().y() * bar->singleStep() / 40);
-    }
     return true;
 }
 

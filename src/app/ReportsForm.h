@@ -23,6 +23,9 @@ namespace orvel {
 
 class Messenger;
 class ReportListPane;
+namespace preview {
+class PreviewPane;
+}
 namespace ui {
 class ApplicationMenu;
 class BoundedSplitter;
@@ -51,6 +54,11 @@ struct WindowHooks {
     std::function<void(const QString& name)> openRecentReport;
     std::function<void(bool reportList, int look)> listLookChanged;
     std::function<void(bool reportList, bool hints)> listHintsChanged;
+    // Start-up fillers of the surfaces, called in the program's order.
+    std::function<void()> resetGridLevels;
+    std::function<void()> fillStyleGalleries;
+    std::function<void()> fillFieldList;
+    std::function<void()> prepareEmptyPrintDocument;
 };
 
 // The main window: the ribbon, PCMain with the report list page and the designer page, the status
@@ -99,6 +107,7 @@ public:
     QWidget* reportListSlot() const { return pnlReportList_; }  // pnlReportList (300 wide)
     ReportListPane* reportList() const { return reportList_; }
     QWidget* previewSlot() const { return frxPreview_; }  // the one preview control
+    preview::PreviewPane* preview() const { return preview_; }
     QWidget* fieldListSlot() const { return tsFieldsList_; }  // pcFilterChooser "Список полей"
     QWidget* propertiesSlot() const { return tsProperties_; }  // pcFilterChooser "Свойства"
     QWidget* sqlSlot() const { return tsDebugSQL_; }           // pcFilterChooser "SQL", hidden
@@ -158,6 +167,8 @@ private:
     void onFilterPageChanged(int index);
     void onReportListSplitter();
     void buildReportList();
+    void buildPreview();
+    void syncPreviewState();
     void syncReportListState();
     void setListLook(int look);
     void fadeStep();
@@ -193,6 +204,7 @@ private:
     QWidget* tsReportGrid_ = nullptr;
     QWidget* pnlReportList_ = nullptr;
     ReportListPane* reportList_ = nullptr;
+    preview::PreviewPane* preview_ = nullptr;
     QWidget* frxPreview_ = nullptr;
     QWidget* pnlFields_ = nullptr;
     QTabWidget* pcFilterChooser_ = nullptr;

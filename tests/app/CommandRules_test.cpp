@@ -54,8 +54,35 @@ TEST(CommandRules, Table) {
         {"new building", With(ListMode(), [](WindowState& s) { s.runMode = true; }), Cmd::New, off},
         {"print building", With(ListMode(), [](WindowState& s) { s.runMode = true; }), Cmd::Print,
          off},
-        {"next page building", With(ListMode(), [](WindowState& s) { s.runMode = true; }),
+        {"next page building",
+         With(ListMode(),
+              [](WindowState& s) {
+                  s.runMode = true;
+                  s.previewPages = 5;
+                  s.previewCurrentPage = 2;
+              }),
          Cmd::NextPage, off},
+        {"next page idle",
+         With(ListMode(),
+              [](WindowState& s) {
+                  s.previewPages = 5;
+                  s.previewCurrentPage = 2;
+              }),
+         Cmd::NextPage, on},
+        {"no next page on the last",
+         With(ListMode(),
+              [](WindowState& s) {
+                  s.previewPages = 5;
+                  s.previewCurrentPage = 5;
+              }),
+         Cmd::LastPage, off},
+        {"no first page on the first",
+         With(ListMode(),
+              [](WindowState& s) {
+                  s.previewPages = 5;
+                  s.previewCurrentPage = 1;
+              }),
+         Cmd::FirstPage, off},
         {"zoom button building", With(ListMode(), [](WindowState& s) { s.runMode = true; }),
          Cmd::StatusZoom, off},
         {"settings building", With(ListMode(), [](WindowState& s) { s.runMode = true; }),

@@ -22,6 +22,7 @@
 #include "TestSupport.h"
 #include "app/ReportsForm.h"
 #include "support/Messenger.h"
+#include "ui/preview/PreviewPane.h"
 #include "ui/reportlist/ReportListPane.h"
 #include "ui/ribbon/ApplicationMenu.h"
 #include "ui/ribbon/RibbonBar.h"
@@ -223,8 +224,7 @@ TEST_F(ReportsWindow, EveryCommandIsAnActionWithNameCaptionAndHint) {
     EXPECT_TRUE(form_->commands()[Cmd::Print]->toolTip().contains(
         "Для получения справки нажмите клавишу F1"));
     // Surfaces that are not there yet: their commands wait disabled.
-    for (Cmd c :
-         {Cmd::New, Cmd::Print, Cmd::Export, Cmd::PageSetup, Cmd::TitlesStyle, Cmd::SetParams})
+    for (Cmd c : {Cmd::New, Cmd::PageSetup, Cmd::TitlesStyle, Cmd::SetParams, Cmd::ReportPreview})
         EXPECT_FALSE(form_->commands()[c]->isEnabled()) << static_cast<int>(c);
     QStringList help;
     for (QAction* a : form_->helpMenu()->actions())
@@ -335,4 +335,17 @@ TEST(ReportsWindowLibrary, TheReportListFillsTheStatusAndDrivesTheRules) {
     form.close();
     EXPECT_EQ(ReadMainListSettings().reportListViewStyle, 17);
     qunsetenv("ORVEL_REPORTS_HOME");
+}
+
+TEST_F(ReportsWindow, ZoomCommandsDriveThePreview) {
+    form_->hooks().setZoom = [this](int n) { form_->preview()->SetZoom(n); };
+    EXPECT_EQ(form_->commands()[Cmd::StatusZoom]->text(), "Масштаб 100%");
+    form_->commands()[Cmd::StatusZoom]->trigger();  // NextZoom
+    EXPECT_EQ(form_->preview()->checkedZoom(), 150);
+    EXPECT_EQ(form_->commands()[Cmd::StatusZoom]->text(), "Масштаб 150 %");
+    EXPECT_TRUE(form_->commands()[Cmd::Zoom150]->isChecked());
+    form_->commands()[Cmd::Zoom]->trigger();  // "Масштаб": back to 100 %
+    EXPECT_EQ(form_->preview()->checkedZoom(), 100);
+    EXPECT_EQ(form_->commands()[Cmd::StatusZoom]->text(), "Масштаб 100 %");
+    EXPECT_TRUE(form_->commands()[Cmd::Zoom100]->isChecked());
 }

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/run/RunParameters.h"
+#include "params/RunParameters.h"
 #include "data/sql/TranslateSql.h"
 #include "definitions/RecentReports.h"
 #include "definitions/ReportDefinition.h"
