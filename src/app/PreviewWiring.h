@@ -1,0 +1,66 @@
+#pragma once
+
+// The window's side of a run: the one preview control in the window's slot, the print assembly
+// on its host, the run command on the shared run road with the parameter dialog, the abort, the
+// build events switching RunMode, the status bar's page commands and zoom, F3, and the preview's
+// print, search, thumbnails and export behind the window's commands.
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+#include "app/run/ReportRun.h"
+#include "print/LevelDataSetAdapter.h"
+#include "print/PrintAssembly.h"
+
+namespace orvel {
+
+class Messenger;
+class RunParameterSource;
+class TReportsForm;
+class Tdm;
+
+namespace preview {
+class PreviewPane;
+}
+
+class PreviewWiring : public QObject {
+    Q_OBJECT
+public:
+    // Made a child of the window; `dm` and `messenger` must outlive the window.
+    PreviewWiring(TReportsForm& form, Tdm& dm, Messenger& messenger);
+    ~PreviewWiring() override;
+
+    // "Просмотр" / "Выполнить": on the main tab only; the report selected in the list with the
+    // parameters the dialog confirms.
+    void RunSelectedReport();
+    // "Прервать": the build ends keeping its pages, RunMode goes off, the user is told.
+    void StopBuild();
+
+    preview::PreviewPane* pane() const { return pane_; }
+    print::PrintAssembly& assembly() { return *assembly_; }
+    ReportRun& run() { return *run_; }
+    // Where the run takes its parameters; the dialog unless replaced (tests).
+    void setParameterSource(std::function<RunParameterSource&()> source) {
+        parameterSource_ = std::move(source);
+    }
+
+private:
+    void connectCommands();
+    void syncStatus();
+    void onBuildFinished();
+
+    TReportsForm& form_;
+    Tdm& dm_;
+    Messenger& messenger_;
+    preview::PreviewPane* pane_;
+    std::unique_ptr<print::PrintAssembly> assembly_;
+    std::unique_ptr<print::ModuleDataSets> levels_;
+    std::unique_ptr<ReportRun> run_;
+    std::unique_ptr<RunParameterSource> dialogSource_;
+    std::function<RunParameterSource&()> parameterSource_;
+    bool runBuild_ = false;  // the build in progress was started by a run (not the designer)
+};
+
+}  // namespace orvel
