@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "FuzzSchema.h"
-#include "app/run/RunParameters.h"
+#include "params/RunParameters.h"
 #include "data/sql/SqlTokenizer.h"
 #include "data/sql/TranslateSql.h"
 #include "support/Messenger.h"
