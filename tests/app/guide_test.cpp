@@ -22,6 +22,7 @@
 #include "TestSupport.h"
 #include "app/ReportsForm.h"
 #include "app/run/ReportRun.h"
+#include "params/RunParameters.h"
 #include "data/DataModule.h"
 #include "data/FieldCatalogue.h"
 #include "data/demo/DemoDatabase.h"

@@ -15,6 +15,7 @@
 #include "TestSupport.h"
 #include "app/PreviewWiring.h"
 #include "app/ReportsForm.h"
+#include "params/RunParameters.h"
 #include "data/DataModule.h"
 #include "data/FieldCatalogue.h"
 #include "params/DatePeriod.h"
