@@ -59,6 +59,8 @@ enum class Cmd {
     FieldHints,    // "Подсказки к полям"
     HelpKey,       // F1
     FindNextKey,   // F3
+    Undo,          // btnUndo: the designer's last change undone (Ctrl+Z)
+    Redo,          // btnRedo: redone (Ctrl+Y)
     Count
 };
 inline constexpr int kCommandCount = static_cast<int>(Cmd::Count);
@@ -95,11 +97,14 @@ struct WindowState {
     bool detailLinked = false;
     bool groupByBoxShown = false;
     bool footerShown = false;
+    bool canUndo = false;  // the designer has a change to undo
+    bool canRedo = false;
     int listEntries = 0;
     bool entryUnderPointer = false;
     bool entrySelected = false;  // an enabled entry of the report list is selected
     int previewPages = 0;
-    int previewCurrentPage = 0;  // 1-based; 0 when there is none
+    int previewPagesBuilt = 0;   // while a build runs: the pages it has completed
+    int previewCurrentPage = 0;  // 1-based; 0 when the preview has no page
     bool thumbnailsShown = false;
     int zoom = 100;  // checked zoom command's number: 0 page width, 1 whole page, else percent
     bool withSplash = true;

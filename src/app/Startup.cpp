@@ -8,8 +8,9 @@
 
 #include "InstanceGuard.h"
 #include "ReportsForm.h"
-#include "data/DataModule.h"
+#include "app/DesignerMode.h"
 #include "app/PreviewWiring.h"
+#include "data/DataModule.h"
 #include "support/AppSettings.h"
 #include "support/DateFormat.h"
 #include "support/Localization.h"
@@ -49,7 +50,10 @@ int RunStartup(const StartupHooks& hooks) {
     if (!hooks.messenger)
         boxes.setParent(form.get());
     // The preview and the run road (a child of the window, gone with it).
-    new PreviewWiring(*form, dm, messenger);
+    auto* preview = new PreviewWiring(*form, dm, messenger);
+    // The designer mode lives with the window and builds its page "Отчет" into the preview's
+    // print assembly.
+    new DesignerMode(*form, dm, messenger, &preview->assembly());
     if (hooks.wireWindow)
         hooks.wireWindow(*form, dm);
 
