@@ -48,10 +48,17 @@ DesignerMode::DesignerMode(TReportsForm& form, Tdm& dm, Messenger& messenger,
     TReportsForm::FillSlot(form.gridTemplateSlot(), grid_);
 
     WindowHooks& hooks = form.hooks();
-    hooks.enterDesigner = [this] { session_.layout().setLayoutPageShowing(true); };
-    hooks.leaveDesigner = [this] {
+    // The preview's steps set before (build events detached, the preview cleared) still run.
+    hooks.enterDesigner = [this, before = hooks.enterDesigner] {
+        if (before)
+            before();
+        session_.layout().setLayoutPageShowing(true);
+    };
+    hooks.leaveDesigner = [this, before = hooks.leaveDesigner] {
         session_.Leave();
         fieldList_->refresh();
+        if (before)
+            before();
         syncWindowState();
     };
     hooks.refreshGridLayout = [this] {

@@ -58,8 +58,10 @@ PreviewWiring::PreviewWiring(TReportsForm& form, Tdm& dm, Messenger& messenger)
     h.leaveDesigner = [this, before = h.leaveDesigner] {
         if (before)
             before();
-        assembly_->ClearPrintDocument();
+        // Attached first: the empty document's own end-of-build event then clears the suppress
+        // flag it set, so the next run switches RunMode.
         assembly_->setBuildEventsAttached(true);
+        assembly_->ClearPrintDocument();
     };
     connect(pane_, &preview::PreviewPane::buildFinished, this, &PreviewWiring::onBuildFinished);
     form.state().surfaces.run = true;

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "TestSupport.h"
+#include "app/DesignerMode.h"
 #include "app/PreviewWiring.h"
 #include "app/ReportsForm.h"
 #include "params/RunParameters.h"
@@ -181,6 +182,39 @@ TEST_F(PreviewWiringTest, RunOnTheDesignerTabDoesNothing) {
     EXPECT_FALSE(wiring_->pane()->building());
     EXPECT_EQ(wiring_->pane()->pageCount(), 0);
     EXPECT_TRUE(form_->recentReports().isEmpty());
+}
+
+}  // namespace
+}  // namespace orvel::test
+
+namespace orvel::test {
+namespace {
+
+// With the designer mode made after the wiring, as the program makes them: entering the designer
+// detaches the build events (a designer build leaves RunMode alone), leaving it clears the preview
+// and attaches them again.
+TEST_F(PreviewWiringTest, DesignerTabDetachesTheBuildEventsAndLeavingClearsThePreview) {
+    new DesignerMode(*form_, dm_, messages_, &wiring_->assembly());
+    preview::PreviewPane* pane = wiring_->pane();
+    ASSERT_TRUE(form_->reportList()->selectEntryByCaption(QStringLiteral("Платежи за месяц")));
+    wiring_->RunSelectedReport();
+    ASSERT_TRUE(WaitUntil([&] { return !pane->building(); }));
+    ASSERT_GT(pane->pageCount(), 0);
+
+    form_->activateTab(RibbonTab::Edit);
+    print::PrintAssembly& assembly = wiring_->assembly();
+    assembly.OnBeginDoc();
+    EXPECT_FALSE(assembly.runMode());
+    assembly.OnEndDoc();
+
+    form_->activateTab(RibbonTab::Main);
+    EXPECT_EQ(pane->pageCount(), 0);
+    EXPECT_FALSE(assembly.runMode());
+    EXPECT_FALSE(assembly.suppressFlag());  // the next run's build switches RunMode
+    assembly.OnBeginDoc();
+    EXPECT_TRUE(assembly.runMode());
+    assembly.OnEndDoc();
+    EXPECT_FALSE(assembly.runMode());
 }
 
 }  // namespace
