@@ -56,7 +56,7 @@ QString Folder() {
 }
 
 // What a user types, one more letter each time.
-const QString kTyped = QStringLiteral("%ткани хлопчатобумажные%");
+const QString kTyped = QStringLiteral("%машины вычислительные портативные%");
 
 void BM_DialogWhileCounting(benchmark::State& state) {
     const QString folder = Folder();
@@ -126,7 +126,37 @@ void BM_DialogWhileCounting(benchmark::State& state) {
     state.counters["counts_reported"] = double(counts) / double(state.iterations());
     state.counters["changes_not_counted"] = double(interrupted) / double(state.iterations());
 }
-BENCHMARK(BM_DialogWhileCounting)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DialogWhileCounting)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same dialog and timer for 2.5 s with nothing counted: what the machine itself adds to the
+// longest gap (other processes on the cores).
+void BM_DialogIdle(benchmark::State& state) {
+    ProcessDateFormat dateFormat;
+    RecordingMessenger messenger;
+    double worstStall = 0;
+    for (auto _ : state) {
+        TParamsForm form(ParamDialogModel::Mode::Run, messenger);
+        form.fill(kParams, QString(), LoadFieldCatalogue(), 1, {});
+        form.show();
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastTick = 0, stall = 0;
+        QTimer ticker;
+        ticker.setInterval(2);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            stall = std::max(stall, now - lastTick);
+            lastTick = now;
+        });
+        ticker.start();
+        QEventLoop loop;
+        QTimer::singleShot(2500, &loop, &QEventLoop::quit);
+        loop.exec();
+        worstStall = std::max(worstStall, double(stall));
+    }
+    state.counters["max_stall_ms"] = worstStall;
+}
+BENCHMARK(BM_DialogIdle)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The count of the final filter, run on the calling thread.
 void BM_CountOnTheCallingThread(benchmark::State& state) {
@@ -135,7 +165,7 @@ void BM_CountOnTheCallingThread(benchmark::State& state) {
     std::unique_ptr<DeclarationStore> store = OpenDeclarationStore(folder);
     const QString sql = MatchCountSql(
         kReportSql, QStringLiteral("WHERE (LOWER(f31_1+f31_2+f31_3+f31_4+f31_5+f31_6+f31_7) LIKE "
-                                   "'%ткани хлопчатобумажные%')"));
+                                   "'%машины вычислительные портативные%')"));
     qint64 rows = 0;
     for (auto _ : state) {
         const QueryOutcome q = store->query(sql);

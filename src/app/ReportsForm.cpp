@@ -85,6 +85,8 @@ TReportsForm::TReportsForm(AppSettings* appSettings, Messenger* messenger, QWidg
     // F1 and F3 are window keys; their actions are disabled (so the keys pass) during a build.
     addAction(commands_->action(Cmd::HelpKey));
     addAction(commands_->action(Cmd::FindNextKey));
+    addAction(commands_->action(Cmd::Undo));
+    addAction(commands_->action(Cmd::Redo));
     qApp->installEventFilter(this);
 
     fadeTimer_.setInterval(10);
@@ -152,7 +154,9 @@ void TReportsForm::buildRibbon() {
           {{c[Cmd::SetParams], ItemSize::Large},
            {c[Cmd::Elements], ItemSize::Large, elementsMenu_, ItemPopup::Instant},
            {c[Cmd::TitlesStyle], ItemSize::Large},
-           {c[Cmd::PageSetup], ItemSize::Large}}},
+           {c[Cmd::PageSetup], ItemSize::Large},
+           {c[Cmd::Undo], ItemSize::Small},
+           {c[Cmd::Redo], ItemSize::Small}}},
          {QStringLiteral("StyleBar"),
           Text(30047, "Стили"),
           {{c[Cmd::Themes], ItemSize::Large},

@@ -138,6 +138,8 @@ public:
     // The report list's state as the rules need it.
     void setReportListState(int entries, bool entrySelected, bool entryUnderPointer);
     void setRunMode(bool on);
+    // The designer's level-2 column count (the page "Отчет" needs one when level 2 is linked).
+    void setDetailColumns(int columns) { detailColumns_ = columns; }
     void setCurrentReportFile(const QString& path);
     QString currentReportFile() const { return currentReportFile_; }
 

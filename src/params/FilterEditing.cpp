@@ -6,41 +6,42 @@
 
 #include "params/FilterText.h"
 #include "support/Localization.h"
+#include "support/PackTexts.h"
 
 namespace orvel {
 
 namespace {
 
-// The period operators in the editor's menu, with their texts: the three day words are fixed
-// texts of the pack, the others are numbered texts of ours.
+// The period operators in the editor's menu: the pack's texts where it has one, else ours.
 struct PeriodText {
     int op;
-    int number;  // 0: fixed
+    std::optional<PackTextId> pack;
+    int number;
     const char* text;
 };
 const PeriodText kPeriods[] = {
-    {filter_op::Yesterday, 0, "вчера"},
-    {filter_op::Today, 0, "сегодня"},
-    {filter_op::Tomorrow, 0, "завтра"},
-    {filter_op::Last7Days, 33010, "последние 7 дней"},
-    {filter_op::LastWeek, 33011, "прошлая неделя"},
-    {filter_op::Last14Days, 33012, "последние 14 дней"},
-    {filter_op::LastTwoWeeks, 33013, "последние две недели"},
-    {filter_op::Last30Days, 33014, "последние 30 дней"},
-    {filter_op::LastMonth, 33015, "прошлый месяц"},
-    {filter_op::LastYear, 33016, "прошлый год"},
-    {filter_op::InPast, 33017, "в прошлом"},
-    {filter_op::ThisWeek, 33018, "эта неделя"},
-    {filter_op::ThisMonth, 33019, "этот месяц"},
-    {filter_op::ThisYear, 33020, "этот год"},
-    {filter_op::Next7Days, 33021, "следующие 7 дней"},
-    {filter_op::NextWeek, 33022, "следующая неделя"},
-    {filter_op::Next14Days, 33023, "следующие 14 дней"},
-    {filter_op::NextTwoWeeks, 33024, "следующие две недели"},
-    {filter_op::Next30Days, 33025, "следующие 30 дней"},
-    {filter_op::NextMonth, 33026, "следующий месяц"},
-    {filter_op::NextYear, 33027, "следующий год"},
-    {filter_op::InFuture, 33028, "в будущем"},
+    {filter_op::Yesterday, PackTextId::FilterYesterday, 0, nullptr},
+    {filter_op::Today, PackTextId::FilterToday, 0, nullptr},
+    {filter_op::Tomorrow, PackTextId::FilterTomorrow, 0, nullptr},
+    {filter_op::Last7Days, {}, 33010, "За последние 7 дней"},
+    {filter_op::LastWeek, PackTextId::FilterLastWeek, 0, nullptr},
+    {filter_op::Last14Days, {}, 33012, "За последние 14 дней"},
+    {filter_op::LastTwoWeeks, {}, 33013, "За последние две недели"},
+    {filter_op::Last30Days, {}, 33014, "За последние 30 дней"},
+    {filter_op::LastMonth, PackTextId::FilterLastMonth, 0, nullptr},
+    {filter_op::LastYear, PackTextId::FilterLastYear, 0, nullptr},
+    {filter_op::InPast, {}, 33017, "В прошлом"},
+    {filter_op::ThisWeek, PackTextId::FilterThisWeek, 0, nullptr},
+    {filter_op::ThisMonth, PackTextId::FilterThisMonth, 0, nullptr},
+    {filter_op::ThisYear, PackTextId::FilterThisYear, 0, nullptr},
+    {filter_op::Next7Days, {}, 33021, "В ближайшие 7 дней"},
+    {filter_op::NextWeek, PackTextId::FilterNextWeek, 0, nullptr},
+    {filter_op::Next14Days, {}, 33023, "В ближайшие 14 дней"},
+    {filter_op::NextTwoWeeks, {}, 33024, "В ближайшие две недели"},
+    {filter_op::Next30Days, {}, 33025, "В ближайшие 30 дней"},
+    {filter_op::NextMonth, PackTextId::FilterNextMonth, 0, nullptr},
+    {filter_op::NextYear, PackTextId::FilterNextYear, 0, nullptr},
+    {filter_op::InFuture, {}, 33028, "В будущем"},
 };
 
 const std::vector<int>& Comparisons() {
@@ -201,48 +202,54 @@ int OperatorChoiceOf(const FilterCondition& condition) {
 QString OperatorChoiceText(int choice) {
     switch (choice) {
         case op_choice::IsBlank:
-            return LocalText(20142, QStringLiteral("пустое значение"));
+            return PackText(PackTextId::FilterIsBlank);
         case op_choice::IsNotBlank:
-            return LocalText(20143, QStringLiteral("непустое значение"));
+            return PackText(PackTextId::FilterIsNotBlank);
+        case filter_op::Equal:
+            return PackText(PackTextId::FilterEquals);
+        case filter_op::NotEqual:
+            return PackText(PackTextId::FilterNotEquals);
+        case filter_op::Less:
+            return PackText(PackTextId::FilterLess);
+        case filter_op::LessEqual:
+            return PackText(PackTextId::FilterLessEqual);
+        case filter_op::Greater:
+            return PackText(PackTextId::FilterGreater);
+        case filter_op::GreaterEqual:
+            return PackText(PackTextId::FilterGreaterEqual);
         case filter_op::Like:
-            return LocalText(20101, QStringLiteral("содержит"));
+            return PackText(PackTextId::FilterLike);
         case filter_op::NotLike:
-            return LocalText(20102, QStringLiteral("не содержит"));
+            return PackText(PackTextId::FilterNotLike);
         case filter_op::Between:
-            return LocalText(20103, QStringLiteral("в диапазоне"));
+            return PackText(PackTextId::FilterBetween);
         case filter_op::NotBetween:
-            return LocalText(20104, QStringLiteral("не в диапазоне"));
+            return PackText(PackTextId::FilterNotBetween);
         case filter_op::InList:
-            return LocalText(20105, QStringLiteral("в списке"));
+            return PackText(PackTextId::FilterInList);
         case filter_op::NotInList:
-            return LocalText(33001, QStringLiteral("не в списке"));
+            return PackText(PackTextId::FilterNotInList);
         default:
             break;
     }
-    if (choice >= filter_op::Equal && choice <= filter_op::GreaterEqual)
-        return OperatorText(choice);
     for (const PeriodText& p : kPeriods)
         if (p.op == choice)
-            return p.number ? LocalText(p.number, QString::fromUtf8(p.text))
-                            : QString::fromUtf8(p.text);
+            return p.pack ? PackText(*p.pack) : LocalText(p.number, QString::fromUtf8(p.text));
     return QString::number(choice);
 }
 
 QString JoinText(FilterJoin join) {
-    const QString andText = LocalText(33002, QStringLiteral("И"));
-    const QString orText = LocalText(20134, QStringLiteral("ИЛИ"));
-    const QString notText = LocalText(20135, QStringLiteral("НЕ"));
     switch (join) {
         case FilterJoin::And:
-            return andText;
+            break;
         case FilterJoin::Or:
-            return orText;
+            return PackText(PackTextId::FilterOr);
         case FilterJoin::NotAnd:
-            return notText + QLatin1Char(' ') + andText;
+            return PackText(PackTextId::FilterNotAnd);
         case FilterJoin::NotOr:
-            return notText + QLatin1Char(' ') + orText;
+            return PackText(PackTextId::FilterNotOr);
     }
-    return andText;
+    return PackText(PackTextId::FilterAnd);
 }
 
 ValueShape ValueShapeOf(int choice) {
@@ -381,7 +388,8 @@ QString ConditionValueText(const FilterCondition& condition, const QString& date
     for (const FilterValue& v : condition.value.items())
         parts << one(v);
     if (IsRangeOperator(condition.op))
-        return parts.join(LocalText(33003, QStringLiteral(" и ")));
+        return parts.join(QLatin1Char(' ') + PackText(PackTextId::FilterBetweenAnd) +
+                          QLatin1Char(' '));
     return parts.join(QStringLiteral("; "));
 }
 
@@ -475,7 +483,7 @@ QString GroupSentence(const FilterGroup& group) {
     if (groups)
         parts << Counted(groups, 33007, "группа", "группы", "групп");
     if (!conditions && !groups)
-        parts << LocalText(20138, QStringLiteral("<Фильтр пуст>"));
+        parts << PackText(PackTextId::FilterEmpty);
     return parts.join(QStringLiteral(", "));
 }
 

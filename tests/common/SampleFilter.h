@@ -40,7 +40,7 @@ inline ParamQuery SampleTypeQuery() {
 //     тип декларации = ИМ 40
 //     код таможни в списке 10005; 10210
 //     ИЛИ
-//       дата декларации прошлый месяц
+//       дата декларации В прошлом месяце
 //       НЕ И
 //         справочный номер непустое значение
 inline void BuildSampleFilter(FilterEditorModel& editor) {

@@ -52,12 +52,12 @@ TEST(FilterEditing, OperatorsPerFieldKind) {
     const QStringList number = Texts(OperatorChoicesFor(d.field(1)));
     EXPECT_FALSE(number.contains("содержит"));
     EXPECT_TRUE(number.contains("в диапазоне"));
-    EXPECT_FALSE(number.contains("сегодня"));
+    EXPECT_FALSE(number.contains("Сегодня"));
     EXPECT_EQ(Texts(OperatorChoicesFor(d.field(2))), number);  // calculator: the same numbers
     const QStringList date = Texts(OperatorChoicesFor(d.field(3)));
     EXPECT_EQ(date.size(), number.size() + 22);  // codes 12 to 33
-    for (const char* period : {"вчера", "сегодня", "завтра", "прошлый месяц", "этот год",
-                               "в прошлом", "следующие две недели", "в будущем"})
+    for (const char* period : {"Вчера", "Сегодня", "Завтра", "В прошлом месяце", "В этом году",
+                               "В прошлом", "В ближайшие две недели", "В будущем"})
         EXPECT_TRUE(date.contains(QString::fromUtf8(period))) << period;
     EXPECT_EQ(Texts(OperatorChoicesFor(d.field(4))),
               QStringList({"=", "<>", "пустое значение", "непустое значение"}));

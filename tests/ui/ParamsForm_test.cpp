@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -176,7 +179,15 @@ TEST_F(ParamsFormTest, CaptionsSizeAndPlace) {
         EXPECT_LE(
             (form.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength(), 4);
         EXPECT_EQ(QLocale().decimalPoint(), ".");
-        QTest::mouseClick(form.btnCancel, Qt::LeftButton);
+        // "Отмена" found and pressed the way a screen reader does.
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
+        ASSERT_TRUE(window);
+        QAccessibleInterface* cancel = nullptr;
+        for (int i = 0; i < window->childCount() && !cancel; ++i)
+            if (window->child(i)->text(QAccessible::Name) == "Отмена")
+                cancel = window->child(i);
+        ASSERT_TRUE(cancel && cancel->actionInterface());
+        cancel->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         EXPECT_EQ(form.result(), QDialog::Rejected);
     }
 }
@@ -269,7 +280,7 @@ TEST_F(ParamsFormTest, KeysAndMouseBuildTheSampleFilter) {
     QTest::mouseClick(addGroup, Qt::LeftButton);
     EXPECT_EQ(d.fc->currentPath(), FilterPath({7}));
     d.chooseField({7, 0}, "дата декларации");
-    d.chooseOperator({7, 0}, "прошлый месяц");
+    d.chooseOperator({7, 0}, "В прошлом месяце");
     EXPECT_FALSE(d.cell({7, 0}, 2).flags() & Qt::ItemIsEditable);  // a period takes no value
     d.key(Qt::Key_2, Qt::ControlModifier);
     EXPECT_EQ(d.text({7}, 0), "ИЛИ");
@@ -605,4 +616,104 @@ TEST_F(MatchCountTest, PictureOfTheFilledDialog) {
     QTest::keyClick(d.fc->openEditor()->focusProxy(), Qt::Key_Escape);
     d.edit({3}, 1);
     EXPECT_TRUE(form.grab().save(folder + "/params-dialog-operators.png"));
+}
+
+// Each editor kind on its own: what it offers and what it makes of a typed text.
+TEST_F(ParamsFormTest, EditorsByKind) {
+    ScopedFilterToday today(QDate(2025, 6, 30));
+    ParamDialogModel model(ParamDialogModel::Mode::Run);
+    model.open(test::kSampleParamIds, QString(), catalogue, 0, test::SampleTypeQuery());
+    const auto field = [&](int i) -> const TFilterItem& { return *model.fields().item(i); };
+    const QString fmt = model.editor().dateFormat;
+    QWidget host;
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+
+    // Text of a name field: lower case as typed.
+    auto* text =
+        qobject_cast<TextValueEdit*>(CreateValueEditor(field(0), ValueShape::Single, fmt, &host));
+    ASSERT_TRUE(text);
+    TypeText(text->lineEdit(), "ООО Ромашка");
+    EXPECT_EQ(text->lineEdit()->text(), "ооо ромашка");
+    EXPECT_EQ(text->lineEdit()->maxLength(), 100);
+
+    // Whole number: digits only.
+    auto* number =
+        qobject_cast<NumberValueEdit*>(CreateValueEditor(field(1), ValueShape::Single, fmt, &host));
+    ASSERT_TRUE(number);
+    QTest::keyClicks(number->lineEdit(), "12-3.4");
+    EXPECT_EQ(number->lineEdit()->text(), "1234");
+    EXPECT_EQ(*number->value(), FilterValue::integer(1234));
+
+    // Calculator: Enter works the sum out, shown with thousands apart.
+    auto* calc =
+        qobject_cast<NumberValueEdit*>(CreateValueEditor(field(2), ValueShape::Single, fmt, &host));
+    ASSERT_TRUE(calc);
+    QTest::keyClicks(calc->lineEdit(), "1500,5*2");
+    QTest::keyClick(calc->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(calc->lineEdit()->text(), QStringLiteral("3\u00A0001"));
+    EXPECT_EQ(*calc->value(), FilterValue::real(3001));
+
+    // Date: masked; a bad date is today on Enter; the calendar sets the text.
+    auto* date =
+        qobject_cast<DateValueEdit*>(CreateValueEditor(field(3), ValueShape::Single, fmt, &host));
+    ASSERT_TRUE(date);
+    date->show();
+    EXPECT_EQ(date->lineEdit()->inputMask(), "99.99.9999;_");
+    QTest::keyClicks(date->lineEdit(), "31022024");
+    QTest::keyClick(date->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(date->lineEdit()->text(), "30.06.2025");
+    date->lineEdit()->setFocus();
+    QTest::keyClick(date->lineEdit(), Qt::Key_Down, Qt::AltModifier);
+    QCalendarWidget* calendar = date->findChild<QCalendarWidget*>();
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2025, 6, 30));
+    emit calendar->clicked(QDate(2024, 12, 31));
+    EXPECT_EQ(date->lineEdit()->text(), "31.12.2024");
+    EXPECT_EQ(*date->value(), FilterValue::date(QDate(2024, 12, 31)));
+
+    // Check box: an empty value shows unchecked.
+    auto* check =
+        qobject_cast<CheckValueEdit*>(CreateValueEditor(field(4), ValueShape::Single, fmt, &host));
+    ASSERT_TRUE(check);
+    check->setValue(FilterValue());
+    EXPECT_FALSE(check->checkBox()->isChecked());
+    EXPECT_EQ(*check->value(), FilterValue::boolean(false));
+
+    // Declaration types: the spare query's entries; Alt+C empties.
+    auto* types =
+        qobject_cast<ListValueEdit*>(CreateValueEditor(field(5), ValueShape::Single, fmt, &host));
+    ASSERT_TRUE(types);
+    types->show();
+    ASSERT_EQ(types->comboBox()->count(), 2);
+    EXPECT_EQ(types->comboBox()->itemText(1), "ЭК 10  ");
+    types->setValue(FilterValue::integer(2));
+    EXPECT_EQ(types->comboBox()->currentIndex(), 1);
+    EXPECT_EQ(*types->value(), FilterValue::integer(2));
+    types->activateWindow();
+    types->comboBox()->setFocus();
+    QTest::keyClick(types->comboBox(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(types->comboBox()->currentIndex(), -1);
+    EXPECT_TRUE(types->value()->isEmpty());
+
+    // BETWEEN: two editors; IN: a list, an empty element kept for the checks to name.
+    auto* range =
+        qobject_cast<RangeValueEdit*>(CreateValueEditor(field(3), ValueShape::Range, fmt, &host));
+    ASSERT_TRUE(range);
+    EXPECT_TRUE(qobject_cast<DateValueEdit*>(range->from()));
+    EXPECT_EQ(range->to()->accessibleName(), "Значение: до");
+    auto* list =
+        qobject_cast<ValueListEdit*>(CreateValueEditor(field(6), ValueShape::List, fmt, &host));
+    ASSERT_TRUE(list);
+    QTest::keyClicks(list->lineEdit(), "10005; ;10210");
+    EXPECT_EQ(*list->value(), FilterValue::list({FilterValue::text("10005"), FilterValue::text(" "),
+                                                 FilterValue::text("10210")}));
+    auto* typeList =
+        qobject_cast<ValueListEdit*>(CreateValueEditor(field(5), ValueShape::List, fmt, &host));
+    ASSERT_TRUE(typeList);
+    TypeText(typeList->lineEdit(), "ЭК 10; 1");
+    EXPECT_EQ(*typeList->value(),
+              FilterValue::list({FilterValue::integer(2), FilterValue::integer(1)}));
+    EXPECT_EQ(CreateValueEditor(field(3), ValueShape::None, fmt, &host), nullptr);
 }

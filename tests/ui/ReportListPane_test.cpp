@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -380,6 +381,21 @@ TEST_F(ReportListPaneTest, SelectionSurvivesRebuildsAndLooks) {
     ChooseMode(listmode::kByName);
     QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, At(view()->topLevelItem(0)));
     EXPECT_TRUE(view()->topLevelItem(0)->isExpanded());
+}
+
+TEST_F(ReportListPaneTest, AskingForTheSelectedFileMovesNothing) {
+    // The window asks on every pointer move; the list must not scroll or unfold for it.
+    for (int i = 0; i < 40; ++i)
+        Put(QStringLiteral("Отчет %1.xml").arg(i, 2, 10, QLatin1Char('0')), Report(1, 0, {}));
+    ChooseMode(listmode::kByKind);
+    ASSERT_TRUE(pane_->selectEntryByCaption("Акты"));
+    view()->topLevelItem(0)->setExpanded(false);
+    view()->scrollToBottom();
+    const int scrolled = view()->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    EXPECT_EQ(pane_->SelectedReportFile(), folder_ + "Акты.xml");
+    EXPECT_EQ(view()->verticalScrollBar()->value(), scrolled);
+    EXPECT_FALSE(view()->topLevelItem(0)->isExpanded());
 }
 
 TEST_F(ReportListPaneTest, HintsAndAccessibleNames) {

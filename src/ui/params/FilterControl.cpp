@@ -114,7 +114,7 @@ void FilterControl::makeActions() {
     };
     acAddCondition =
         make(33050, "Добавить условие", QKeySequence(Qt::Key_Insert), &FilterControl::addCondition);
-    acAddGroup = make(33051, "Добавить группу", QKeySequence(Qt::CTRL | Qt::Key_Insert),
+    acAddGroup = make(20140, "Добавить группу", QKeySequence(Qt::CTRL | Qt::Key_Insert),
                       &FilterControl::addGroup);
     acRemove = make(33052, "Удалить", QKeySequence(Qt::Key_Delete), &FilterControl::removeCurrent);
     acMoveUp = make(33053, "Переместить вверх", QKeySequence(Qt::CTRL | Qt::Key_Up), nullptr);

@@ -15,6 +15,7 @@
 
 #include "params/DatePeriod.h"
 #include "support/Localization.h"
+#include "support/PackTexts.h"
 
 namespace orvel {
 
@@ -292,7 +293,7 @@ ListValueEdit::ListValueEdit(const TFilterItem& field, QWidget* parent)
     row->addWidget(combo_, 1);
     setFocusProxy(combo_);
     if (!field.Editor.clearKey.isEmpty()) {
-        auto* clear = new QAction(LocalText(33035, QStringLiteral("Очистить")), this);
+        auto* clear = new QAction(PackText(PackTextId::DateClear), this);
         clear->setShortcut(QKeySequence(field.Editor.clearKey));
         clear->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         connect(clear, &QAction::triggered, combo_, [this] { combo_->setCurrentIndex(-1); });
@@ -325,7 +326,7 @@ RangeValueEdit::RangeValueEdit(const TFilterItem& field, const QString& dateForm
     for (QWidget* part : {static_cast<QWidget*>(from_), static_cast<QWidget*>(to_)})
         if (QWidget* proxy = part->focusProxy())
             proxy->setAccessibleName(part->accessibleName());
-    auto* between = new QLabel(LocalText(33003, QStringLiteral(" и ")).trimmed(), this);
+    auto* between = new QLabel(PackText(PackTextId::FilterBetweenAnd), this);
     row->addWidget(from_, 1);
     row->addWidget(between);
     row->addWidget(to_, 1);

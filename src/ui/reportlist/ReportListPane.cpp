@@ -155,7 +155,7 @@ bool ReportListPane::hasEntryUnderPointer() const {
 
 QString ReportListPane::SelectedReportFile() {
     const QString path = list_.SelectedReportFile();
-    view_->syncSelection();  // a gone file has disabled its entry
+    view_->syncEnabled();  // a gone file has disabled its entry; nothing scrolls
     return path;
 }
 
@@ -220,7 +220,7 @@ void ReportListPane::afterFileCommand(bool changed) {
         emit listRebuilt(list_.itemCount());
         emit selectionChanged();
     } else {
-        view_->syncSelection();  // a missing file has disabled its entry
+        view_->syncEnabled();  // a missing file has disabled its entry
     }
 }
 

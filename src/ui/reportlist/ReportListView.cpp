@@ -214,8 +214,7 @@ void ReportListView::refresh() {
     setUpdatesEnabled(true);
 }
 
-void ReportListView::syncSelection() {
-    syncing_ = true;
+void ReportListView::syncEnabled() {
     const auto& groups = model_.groups();
     for (int g = 0; g < topLevelItemCount() && g < static_cast<int>(groups.size()); ++g) {
         QTreeWidgetItem* header = topLevelItem(g);
@@ -228,6 +227,11 @@ void ReportListView::syncSelection() {
                 header->child(i)->setFlags(flags);
         }
     }
+}
+
+void ReportListView::syncSelection() {
+    syncing_ = true;
+    syncEnabled();
     QTreeWidgetItem* selected = entryItem(model_.activeGroup(), model_.selectedItem());
     if (selected) {
         if (!selected->parent()->isExpanded())

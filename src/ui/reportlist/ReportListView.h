@@ -31,8 +31,11 @@ public:
 
     // Rebuilds the items from the model: groups, entries, enabled states and the selection.
     void refresh();
-    // Shows the model's selection and enabled states without rebuilding the items.
+    // Shows the model's selection (opening its group and scrolling to it) and enabled states
+    // without rebuilding the items.
     void syncSelection();
+    // Shows the model's enabled states only; nothing moves.
+    void syncEnabled();
 
     int look() const { return look_; }
     // 17 or 18; other values count as 18. Redraws once.
