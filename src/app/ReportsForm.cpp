@@ -18,11 +18,13 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "data/FieldCatalogue.h"
 #include "definitions/ReportLibrary.h"
 #include "support/Localization.h"
 #include "support/ProgramPaths.h"
 #include "ui/dialogs/AboutBox.h"
 #include "ui/dialogs/MessageBoxMessenger.h"
+#include "ui/dialogs/WizardForm.h"
 #include "ui/preview/PageView.h"
 #include "ui/preview/PreviewPane.h"
 #include "ui/reportlist/ReportListPane.h"
@@ -439,6 +441,14 @@ void TReportsForm::connectCommands() {
         updateCommands();
     });
     on(Cmd::ReportList, [this] { ToggleReportList(); });
+    on(Cmd::New, [this] {
+        if (!hooks_.startNewReport)
+            return;
+        std::vector<int> tables;
+        const int kind = RunNewReportWizard(CatalogueTables(), tables, hooks_.canOpenTable, this);
+        if (kind >= 0)
+            hooks_.startNewReport(kind, tables);
+    });
     on(Cmd::ReportPreview, [this] {
         if (hooks_.runSelectedReport)
             hooks_.runSelectedReport();
@@ -523,6 +533,7 @@ void TReportsForm::updateCommands() {
     state_.reportListHint = lists_.reportListHint;
     state_.fieldListHint = lists_.fieldsListHint;
     state_.surfaces.aboutBox = true;
+    state_.surfaces.wizard = static_cast<bool>(hooks_.startNewReport);
     const CommandStates states = ComputeCommandStates(state_);
     state_.shownRunMode = states.runShown;
     commands_->apply(states);
