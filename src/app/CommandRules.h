@@ -103,8 +103,7 @@ struct WindowState {
     bool entryUnderPointer = false;
     bool entrySelected = false;  // an enabled entry of the report list is selected
     int previewPages = 0;
-    int previewPagesBuilt = 0;   // while a build runs: the pages it has completed
-    int previewCurrentPage = 0;  // 1-based; 0 when the preview has no page
+    int previewCurrentPage = 0;  // 1-based; 0 when there is none
     bool thumbnailsShown = false;
     int zoom = 100;  // checked zoom command's number: 0 page width, 1 whole page, else percent
     bool withSplash = true;

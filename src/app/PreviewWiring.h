@@ -1,9 +1,10 @@
 #pragma once
 
-// The window's side of a run: the one preview control in the window's slot, the print assembly
-// on its host, the run command on the shared run road with the parameter dialog, the abort, the
-// build events switching RunMode, the status bar's page commands and zoom, F3, and the preview's
-// print, search, thumbnails and export behind the window's commands.
+// The window's side of a run: the print assembly on the host of the window's preview, the run
+// command on the shared run road with the parameter dialog, the abort, the build events attached
+// and detached with the designer, the export's data check, and the lower levels' reads checked
+// when a run's build ends. The window itself drives the preview's paging, zoom, search, print,
+// export and thumbnails and follows its run mode and pages.
 
 #include <QObject>
 
@@ -11,13 +12,13 @@
 #include <memory>
 
 #include "app/run/ReportRun.h"
+#include "params/RunParameters.h"
 #include "print/LevelDataSetAdapter.h"
 #include "print/PrintAssembly.h"
 
 namespace orvel {
 
 class Messenger;
-class RunParameterSource;
 class TReportsForm;
 class Tdm;
 
@@ -47,8 +48,6 @@ public:
     }
 
 private:
-    void connectCommands();
-    void syncStatus();
     void onBuildFinished();
 
     TReportsForm& form_;

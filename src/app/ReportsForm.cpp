@@ -539,7 +539,7 @@ void TReportsForm::refreshStatusTexts() {
     in.currentReportFile = currentReportFile_;
     in.listEntries = state_.listEntries;
     in.runMode = state_.runMode;
-    in.pagesBuilt = std::max(state_.previewPages, state_.previewPagesBuilt);
+    in.pagesBuilt = state_.previewPages;
     in.pageCount = state_.previewPages;
     in.currentPage = state_.previewCurrentPage;
     const StatusTexts t = PreviewStatusText(in);

@@ -15,10 +15,10 @@
 #include "TestSupport.h"
 #include "app/PreviewWiring.h"
 #include "app/ReportsForm.h"
-#include "app/run/RunParameters.h"
 #include "data/DataModule.h"
 #include "data/FieldCatalogue.h"
 #include "params/DatePeriod.h"
+#include "params/RunParameters.h"
 #include "run_support.h"
 #include "support/DateFormat.h"
 #include "support/Messenger.h"
@@ -128,6 +128,9 @@ TEST_F(PreviewWiringTest, RunFromTheListBuildsIntoThePreviewAndTheStatusBarFollo
     Command(Cmd::Zoom50)->trigger();
     EXPECT_EQ(pane->checkedZoom(), 50);
     EXPECT_EQ(Command(Cmd::StatusZoom)->text(), QStringLiteral("Масштаб 50 %"));
+    Command(Cmd::StatusZoom)->trigger();
+    EXPECT_EQ(pane->checkedZoom(), 75);
+    EXPECT_EQ(Command(Cmd::StatusZoom)->text(), QStringLiteral("Масштаб 75 %"));
     EXPECT_TRUE(messages_.messages().empty()) << messages_.texts().join('|').toStdString();
 
     if (const QByteArray shots = qgetenv("ORVEL_SCREENSHOT_DIR"); !shots.isEmpty()) {
@@ -148,10 +151,18 @@ TEST_F(PreviewWiringTest, AbortStopsTheBuildKeepingItsPages) {
     preview::PreviewPane* pane = wiring_->pane();
     ASSERT_TRUE(form_->reportList()->selectEntryByCaption(QStringLiteral("Платежи за месяц")));
     pane->host()->sliceMs = 0;
+    // "Прервать" pressed as soon as the first pages show, while the build surely runs.
+    bool pressed = false;
+    QObject::connect(pane->host(), &preview::PreviewHost::pagesAppended, form_.get(), [&] {
+        if (pane->building() && !pressed) {
+            pressed = true;
+            EXPECT_EQ(Command(Cmd::RunReport)->text(), QStringLiteral("Прервать"));
+            Command(Cmd::RunReport)->trigger();
+        }
+    });
     Command(Cmd::RunReport)->trigger();
-    ASSERT_TRUE(WaitUntil([&] { return pane->pageCount() > 0 || !pane->building(); }));
-    ASSERT_TRUE(pane->building());
-    Command(Cmd::RunReport)->trigger();  // now "Прервать"
+    ASSERT_TRUE(WaitUntil([&] { return !pane->building(); }));
+    ASSERT_TRUE(pressed);
     EXPECT_FALSE(pane->building());
     EXPECT_FALSE(form_->state().runMode);
     EXPECT_EQ(Command(Cmd::RunReport)->text(), QStringLiteral("Выполнить"));
