@@ -117,7 +117,8 @@ TEST_F(LibraryFaults, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFileWhole) {
     const QByteArray second = Bytes(Report(QStringLiteral("второй"), 40));
     ASSERT_TRUE(SaveFileAtomically(path, first));
     std::mt19937 random(20);
-    std::uniform_int_distribution<int> delay(0, 1500);  // microseconds
+    // Microseconds: on a disk a save waits for its flush, so the kills must spread wider there.
+    std::uniform_int_distribution<int> delay(0, mounted ? 1500 : 30000);
     int sawFirst = 0;
     int sawSecond = 0;
     for (int i = 0; i < iterations; ++i) {
