@@ -1,0 +1,166 @@
+#include "ParadoxWriter.h"
+
+// pxlib's header declares its functions without C linkage.
+extern "C" {
+#include <paradox.h>
+}
+
+#include <QFile>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "support/Cp1251.h"
+
+namespace orvel {
+
+namespace {
+
+constexpr qint64 kJulianDayOfDayZero = 1721425;
+
+void PutBe32(unsigned char* p, quint32 v) {
+    p[0] = uchar(v >> 24);
+    p[1] = uchar(v >> 16);
+    p[2] = uchar(v >> 8);
+    p[3] = uchar(v);
+}
+
+void PutDouble(unsigned char* p, double d) {
+    quint64 v;
+    std::memcpy(&v, &d, sizeof v);
+    if (v & 0x8000000000000000ull)
+        v = ~v;
+    else
+        v |= 0x8000000000000000ull;
+    for (int i = 7; i >= 0; --i) {
+        p[i] = uchar(v);
+        v >>= 8;
+    }
+}
+
+void Quiet(pxdoc_t*, int, const char* message, void* data) {
+    if (data && message)
+        *static_cast<QString*>(data) = QString::fromLocal8Bit(message).trimmed();
+}
+
+}  // namespace
+
+ParadoxTableWriter::~ParadoxTableWriter() {
+    close();
+}
+
+bool ParadoxTableWriter::create(const QString& file, const QVector<ParadoxFieldSpec>& fields,
+                                const QString& blobFile) {
+    fp_ = std::fopen(QFile::encodeName(file).constData(), "w+b");
+    if (!fp_) {
+        error_ = QStringLiteral("Cannot create \"%1\"").arg(file);
+        return false;
+    }
+    doc_ = PX_new3(&Quiet, nullptr, nullptr, nullptr, &error_);
+    // The library frees the field list and names with the document, so they come from its
+    // allocator.
+    auto* px = static_cast<pxfield_t*>(
+        doc_->malloc(doc_, sizeof(pxfield_t) * size_t(fields.size()), "fields"));
+    int offset = 0;
+    for (int i = 0; i < fields.size(); ++i) {
+        px[i].px_fname = PX_strdup(doc_, fields[i].name.constData());
+        px[i].px_ftype = char(fields[i].type);
+        px[i].px_flen = fields[i].length;
+        px[i].px_fdc = fields[i].decimals;
+        offsets_.append(offset);
+        offset += fields[i].length;
+    }
+    if (PX_create_fp(doc_, px, int(fields.size()), fp_, pxfFileTypNonIndexDB) < 0) {
+        error_ = QStringLiteral("Cannot create the table \"%1\": %2").arg(file, error_);
+        return false;
+    }
+    PX_set_value(doc_, "codepage", 1251);
+    if (!blobFile.isEmpty() &&
+        PX_set_blob_file(doc_, QFile::encodeName(blobFile).constData()) < 0) {
+        error_ = QStringLiteral("Cannot create the memo file \"%1\"").arg(blobFile);
+        return false;
+    }
+    fields_ = fields;
+    record_ = QByteArray(offset, '\0');
+    return true;
+}
+
+void ParadoxTableWriter::setText(int field, const QString& value) {
+    const QByteArray b = EncodeCp1251(value).left(fields_[field].length);
+    std::memcpy(record_.data() + offsets_[field], b.constData(), size_t(b.size()));
+}
+
+void ParadoxTableWriter::setInteger(int field, qint64 value) {
+    auto* p = reinterpret_cast<uchar*>(record_.data() + offsets_[field]);
+    if (fields_[field].type == pxfShort) {
+        const quint16 v = quint16(qint16(value)) ^ 0x8000;
+        p[0] = uchar(v >> 8);
+        p[1] = uchar(v);
+    } else {
+        PutBe32(p, quint32(qint32(value)) ^ 0x80000000u);
+    }
+}
+
+void ParadoxTableWriter::setReal(int field, double value) {
+    PutDouble(reinterpret_cast<uchar*>(record_.data() + offsets_[field]), value);
+}
+
+void ParadoxTableWriter::setBool(int field, bool value) {
+    record_[offsets_[field]] = char(value ? 0x81 : 0x80);
+}
+
+void ParadoxTableWriter::setDate(int field, const QDate& value) {
+    PutBe32(reinterpret_cast<uchar*>(record_.data() + offsets_[field]),
+            quint32(qint32(value.toJulianDay() - kJulianDayOfDayZero)) ^ 0x80000000u);
+}
+
+void ParadoxTableWriter::setTime(int field, int msecsOfDay) {
+    PutBe32(reinterpret_cast<uchar*>(record_.data() + offsets_[field]),
+            quint32(msecsOfDay) ^ 0x80000000u);
+}
+
+void ParadoxTableWriter::setTimestamp(int field, const QDateTime& value) {
+    const qint64 days = value.date().toJulianDay() - kJulianDayOfDayZero;
+    const double ms = double(days) * 86400000.0 + value.time().msecsSinceStartOfDay();
+    PutDouble(reinterpret_cast<uchar*>(record_.data() + offsets_[field]), ms);
+}
+
+void ParadoxTableWriter::setBcd(int field, const QByteArray& decimalText) {
+    QByteArray t = decimalText;
+    PX_put_data_bcd(doc_, record_.data() + offsets_[field], fields_[field].decimals, t.data());
+}
+
+void ParadoxTableWriter::setMemo(int field, const QString& value) {
+    QByteArray b = EncodeCp1251(value);
+    PX_put_data_blob(doc_, record_.data() + offsets_[field], fields_[field].length, b.data(),
+                     int(b.size()));
+}
+
+bool ParadoxTableWriter::append() {
+    if (!doc_)
+        return false;
+    const int rc = PX_put_recordn(doc_, record_.data(), count_);
+    record_.fill('\0');
+    if (rc < 0) {
+        error_ = QStringLiteral("Cannot write record %1: %2").arg(count_ + 1).arg(error_);
+        return false;
+    }
+    ++count_;
+    return true;
+}
+
+bool ParadoxTableWriter::close() {
+    if (doc_) {
+        PX_close(doc_);
+        PX_delete(doc_);
+        doc_ = nullptr;
+    }
+    bool ok = true;
+    if (fp_) {
+        ok = std::fclose(fp_) == 0;
+        fp_ = nullptr;
+    }
+    return ok;
+}
+
+}  // namespace orvel
