@@ -46,7 +46,8 @@ void Quiet(pxdoc_t*, int, const char* message, void* data) {
 }  // namespace
 
 ParadoxTableWriter::~ParadoxTableWriter() {
-    close();
+    if (doc_ || fp_)
+        close();
 }
 
 bool ParadoxTableWriter::create(const QString& file, const QVector<ParadoxFieldSpec>& fields,
@@ -82,6 +83,14 @@ bool ParadoxTableWriter::create(const QString& file, const QVector<ParadoxFieldS
     }
     fields_ = fields;
     record_ = QByteArray(offset, '\0');
+    recordSize_ = doc_->px_head->px_recordsize;
+    headerSize_ = doc_->px_head->px_headersize;
+    blockSize_ = doc_->px_head->px_maxtablesize * 0x400;
+    if (recordSize_ != offset || blockSize_ < 6 + recordSize_) {
+        error_ = QStringLiteral("Unexpected record layout in \"%1\"").arg(file);
+        return false;
+    }
+    block_ = QByteArray(blockSize_, '\0');
     return true;
 }
 
@@ -139,27 +148,80 @@ void ParadoxTableWriter::setMemo(int field, const QString& value) {
 bool ParadoxTableWriter::append() {
     if (!doc_)
         return false;
-    const int rc = PX_put_recordn(doc_, record_.data(), count_);
+    const int perBlock = (blockSize_ - 6) / recordSize_;
+    std::memcpy(block_.data() + 6 + qint64(inBlock_) * recordSize_, record_.constData(),
+                size_t(recordSize_));
     record_.fill('\0');
-    if (rc < 0) {
-        error_ = QStringLiteral("Cannot write record %1: %2").arg(count_ + 1).arg(error_);
+    ++count_;
+    if (++inBlock_ == perBlock)
+        return flushBlock();
+    return true;
+}
+
+bool ParadoxTableWriter::flushBlock() {
+    if (inBlock_ == 0)
+        return true;
+    if (blocks_ >= 0xFFFF) {
+        error_ = QStringLiteral("Too many records for one table");
         return false;
     }
-    ++count_;
+    // Blocks are chained in file order: next, previous, then the bytes in use after the first
+    // record.
+    const int number = blocks_ + 1;
+    auto* b = reinterpret_cast<uchar*>(block_.data());
+    b[0] = uchar(number + 1);
+    b[1] = uchar((number + 1) >> 8);
+    b[2] = uchar(number - 1);
+    b[3] = uchar((number - 1) >> 8);
+    const int used = (inBlock_ - 1) * recordSize_;
+    b[4] = uchar(used);
+    b[5] = uchar(used >> 8);
+    if (std::fseek(fp_, long(headerSize_) + long(blocks_) * blockSize_, SEEK_SET) != 0 ||
+        std::fwrite(block_.constData(), 1, size_t(blockSize_), fp_) != size_t(blockSize_)) {
+        error_ = QStringLiteral("Cannot write a block");
+        return false;
+    }
+    ++blocks_;
+    inBlock_ = 0;
+    block_.fill('\0');
     return true;
 }
 
 bool ParadoxTableWriter::close() {
-    if (doc_) {
-        PX_close(doc_);
-        PX_delete(doc_);
-        doc_ = nullptr;
-    }
-    bool ok = true;
-    if (fp_) {
-        ok = std::fclose(fp_) == 0;
+    if (!doc_) {
+        if (fp_)
+            std::fclose(fp_);
         fp_ = nullptr;
+        return false;
     }
+    bool ok = flushBlock();
+    PX_close(doc_);
+    PX_delete(doc_);
+    doc_ = nullptr;
+    if (ok && blocks_ > 0) {
+        // The last block ends the chain.
+        const long last = long(headerSize_) + long(blocks_ - 1) * blockSize_;
+        const uchar end[2] = {0, 0};
+        ok = std::fseek(fp_, last, SEEK_SET) == 0 && std::fwrite(end, 1, 2, fp_) == 2;
+        // Header: record count, next block, block count, first and last block.
+        uchar h[12];
+        const quint32 n = quint32(count_);
+        h[0] = uchar(n);
+        h[1] = uchar(n >> 8);
+        h[2] = uchar(n >> 16);
+        h[3] = uchar(n >> 24);
+        const quint16 words[4] = {quint16(blocks_), quint16(blocks_), 1, quint16(blocks_)};
+        for (int i = 0; i < 4; ++i) {
+            h[4 + 2 * i] = uchar(words[i]);
+            h[5 + 2 * i] = uchar(words[i] >> 8);
+        }
+        ok = ok && std::fseek(fp_, 6, SEEK_SET) == 0 && std::fwrite(h, 1, 12, fp_) == 12;
+    }
+    if (std::fclose(fp_) != 0)
+        ok = false;
+    fp_ = nullptr;
+    if (!ok && error_.isEmpty())
+        error_ = QStringLiteral("Cannot write the table");
     return ok;
 }
 

@@ -18,8 +18,10 @@ struct ParadoxFieldSpec {
 };
 
 // Writes a new Paradox table (for the demo folder and tests; the program never writes to a data
-// folder). pxlib creates the file and its blocks; the record bytes are encoded here. Texts are
-// written in windows-1251.
+// folder). pxlib creates the file, its header and the memo file; the records are encoded here and
+// written block by block behind the header (pxlib's own record writing manages a few thousand
+// records a second, too slow for demo folders of some hundred thousand goods lines), and the
+// header's record and block counts are set at the end. Texts are written in windows-1251.
 class ParadoxTableWriter {
 public:
     ParadoxTableWriter() = default;
@@ -50,8 +52,14 @@ private:
     FILE* fp_ = nullptr;
     QVector<ParadoxFieldSpec> fields_;
     QVector<int> offsets_;
+    bool flushBlock();
+
     QByteArray record_;
-    int count_ = 0;
+    QByteArray block_;  // the block being filled: 6-byte block header, then records
+    int inBlock_ = 0;   // records in block_
+    int blocks_ = 0;    // blocks written
+    int recordSize_ = 0, headerSize_ = 0, blockSize_ = 0;
+    qint64 count_ = 0;
     QString error_;
 };
 
