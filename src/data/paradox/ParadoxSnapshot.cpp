@@ -20,6 +20,7 @@ extern "C" {
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ParadoxFolder.h"
 #include "ParadoxTable.h"
@@ -68,15 +69,19 @@ const Utf8Table& Cp1251ToUtf8() {
 }
 
 void AppendUtf8(std::string* out, const unsigned char* p, int n) {
-    const Utf8Table& t = Cp1251ToUtf8();
-    out->clear();
+    static const Utf8Table& t = Cp1251ToUtf8();
+    out->resize(size_t(n) * 3);  // the longest UTF-8 form of a windows-1251 byte
+    char* o = out->data();
     for (int i = 0; i < n; ++i) {
         const unsigned char c = p[i];
-        if (c < 0x80)
-            out->push_back(char(c));
-        else
-            out->append(t.bytes[c], t.length[c]);
+        if (c < 0x80) {
+            *o++ = char(c);
+        } else {
+            for (int k = 0; k < t.length[c]; ++k)
+                *o++ = t.bytes[c][k];
+        }
     }
+    out->resize(size_t(o - out->data()));
 }
 
 bool AllZero(const unsigned char* p, int n) {
@@ -105,10 +110,23 @@ double PxDouble(const unsigned char* p) {
     return d;
 }
 
+// "yyyy-mm-dd" into out (10 characters, no terminator).
 void FormatDate(char* out, qint64 julianDay) {
     int y, m, d;
     QDate::fromJulianDay(julianDay).getDate(&y, &m, &d);
-    std::snprintf(out, 16, "%04d-%02d-%02d", y, m, d);
+    if (y < 1 || y > 9999) {
+        y = qBound(1, y, 9999);
+    }
+    out[0] = char('0' + y / 1000);
+    out[1] = char('0' + y / 100 % 10);
+    out[2] = char('0' + y / 10 % 10);
+    out[3] = char('0' + y % 10);
+    out[4] = '-';
+    out[5] = char('0' + m / 10);
+    out[6] = char('0' + m % 10);
+    out[7] = '-';
+    out[8] = char('0' + d / 10);
+    out[9] = char('0' + d % 10);
 }
 
 QString DeclaredType(int pxType) {
@@ -218,13 +236,18 @@ public:
             *error = QStringLiteral("stopped");
             return false;
         }
-        std::string text;
+        // One buffer per field: the texts stay put until the row is stepped, so they are bound
+        // without a copy.
+        std::vector<std::string> texts(size_t(fields.size()));
+        for (std::string& t : texts)
+            t.reserve(256);
         bool failed = false;
         QString failure;
         qint64 sinceReport = 0;
         const bool ok = table.read([&](const unsigned char* record) {
             for (int i = 0; i < fields.size(); ++i) {
-                if (!bind(table, insert, i + 1, fields[i], record + fields[i].offset, &text)) {
+                if (!bind(table, insert, i + 1, fields[i], record + fields[i].offset,
+                          &texts[size_t(i)])) {
                     failure = QStringLiteral(
                                   "The memo file of the table \"%1\" is missing or "
                                   "damaged")
@@ -276,7 +299,7 @@ private:
                     return true;
                 }
                 AppendUtf8(text, p, n);
-                sqlite3_bind_text(s, at, text->data(), int(text->size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(s, at, text->data(), int(text->size()), SQLITE_STATIC);
                 return true;
             }
             case pxfShort:
@@ -310,9 +333,10 @@ private:
                     sqlite3_bind_null(s, at);
                     return true;
                 }
-                char buf[16];
-                FormatDate(buf, qint64(qint32(Be32(p) ^ 0x80000000u)) + kJulianDayOfDayZero);
-                sqlite3_bind_text(s, at, buf, -1, SQLITE_TRANSIENT);
+                text->resize(10);
+                FormatDate(text->data(),
+                           qint64(qint32(Be32(p) ^ 0x80000000u)) + kJulianDayOfDayZero);
+                sqlite3_bind_text(s, at, text->data(), 10, SQLITE_STATIC);
                 return true;
             }
             case pxfTime: {
@@ -336,7 +360,7 @@ private:
                 const qint64 seconds = qint64(std::floor(ms / 1000.0));
                 const qint64 days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
                 const qint64 inDay = seconds - days * 86400;
-                char date[16], buf[32];
+                char date[11] = {}, buf[32];
                 FormatDate(date, days + kJulianDayOfDayZero);
                 std::snprintf(buf, sizeof buf, "%s %02d:%02d:%02d", date, int(inDay / 3600),
                               int(inDay / 60 % 60), int(inDay % 60));
@@ -363,7 +387,7 @@ private:
                 }
                 AppendUtf8(text, reinterpret_cast<const unsigned char*>(m.constData()),
                            int(m.size()));
-                sqlite3_bind_text(s, at, text->data(), int(text->size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(s, at, text->data(), int(text->size()), SQLITE_STATIC);
                 return true;
             }
             case pxfBytes:
@@ -478,7 +502,8 @@ ParadoxSnapshot::Result ParadoxSnapshot::refresh(const SnapshotProgress& progres
     sqlite3* db = nullptr;
     QString error;
     bool ok = sqlite3_open_v2(QFile::encodeName(temp).constData(), &db,
-                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                              nullptr) == SQLITE_OK;
     if (!ok)
         error = QString::fromUtf8(sqlite3_errmsg(db));
     ok = ok && Exec(db,
@@ -491,7 +516,8 @@ ParadoxSnapshot::Result ParadoxSnapshot::refresh(const SnapshotProgress& progres
         if (ok)
             result.rebuilt << changed[i].name;
     }
-    ok = ok && Exec(db, QStringLiteral("COMMIT; ANALYZE"), &error);
+    // Sampled statistics: the planner gets its table sizes at a fraction of a full analysis.
+    ok = ok && Exec(db, QStringLiteral("COMMIT; PRAGMA analysis_limit = 1000; ANALYZE"), &error);
     sqlite3_close_v2(db);
     if (ok && stop && stop->load()) {
         ok = false;
