@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "data/demo/DemoDatabase.h"
+#include "data/demo/ParadoxDemo.h"
 #include "data/store/DeclarationStore.h"
 #include "support/OrvelProLocation.h"
 
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("orvel-demo-db"));
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Writes a demo declaration database (declarations.sqlite) into a folder."));
+        QStringLiteral("Writes a demo declaration database into a folder: declarations.sqlite, or "
+                       "the Paradox tables decl.db, goods.db, ... with --format paradox."));
     parser.addHelpOption();
     const QCommandLineOption out({QStringLiteral("o"), QStringLiteral("out")},
                                  QStringLiteral("The data folder to write (created when missing)."),
@@ -55,17 +57,23 @@ int main(int argc, char** argv) {
         QStringLiteral("Only probe the data folder DIR: prints readable, held or unreadable (with "
                        "the engine's message) and exits with 0, 1 or 2."),
         QStringLiteral("DIR"));
-    parser.addOptions({out, count, seed, reg, probe});
+    const QCommandLineOption format(
+        QStringLiteral("format"),
+        QStringLiteral("sqlite (default) or paradox: the kind of data folder to write."),
+        QStringLiteral("FORMAT"), QStringLiteral("sqlite"));
+    parser.addOptions({out, count, seed, reg, probe, format});
     parser.process(app);
 
     if (parser.isSet(probe)) {
-        const orvel::ProbeOutcome p = orvel::OpenDeclarationStore(parser.value(probe))->probe();
+        const auto store = orvel::OpenDeclarationStore(parser.value(probe));
+        const orvel::ProbeOutcome p = store->probe();
         static const char* const names[] = {"readable", "held", "unreadable"};
         const int code = static_cast<int>(p.result);
         if (p.message.isEmpty())
             std::printf("%s\n", names[code]);
         else
             std::printf("%s: %s\n", names[code], qPrintable(p.message));
+        std::printf("engine: %s\n", qPrintable(store->engine()));
         return code;
     }
 
@@ -82,7 +90,13 @@ int main(int argc, char** argv) {
     const QString folder = QDir(parser.value(out)).absolutePath();
     QElapsedTimer timer;
     timer.start();
-    const orvel::DemoResult result = orvel::WriteDemoDatabase({folder, declarations, seedValue});
+    const QString kind = parser.value(format).toLower();
+    if (kind != QStringLiteral("sqlite") && kind != QStringLiteral("paradox"))
+        return Fail(QStringLiteral("--format needs sqlite or paradox"));
+    const orvel::DemoOptions options{folder, declarations, seedValue};
+    const orvel::DemoResult result = kind == QStringLiteral("paradox")
+                                         ? orvel::WriteDemoParadoxFolder(options)
+                                         : orvel::WriteDemoDatabase(options);
     if (!result.ok)
         return Fail(result.message);
     std::printf("%s: %d declarations, %lld goods lines in %.1f s\n",

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 #include "RowSet.h"
@@ -39,6 +40,10 @@ struct QueryOutcome {
     bool ok() const { return status == StoreStatus::Ok; }
 };
 
+// Progress of long preparation work of a store (a Paradox folder's snapshot build): what is being
+// read, units done and in all. Returning false stops the work.
+using StoreProgress = std::function<bool(const QString& what, qint64 done, qint64 total)>;
+
 // The declaration database as the program sees it: read only, queried in the system's own SQL
 // dialect, tables read by their link keys. Engines: the SQLite file of a data folder (below);
 // further engines implement the same interface.
@@ -69,13 +74,20 @@ public:
     // Asks a query running on another thread to stop; it then ends as Failed. Safe from any
     // thread; nothing happens when no query runs. Engines that cannot stop a query ignore it.
     virtual void interrupt() {}
+
+    // The engine's name: "sqlite" or "paradox".
+    virtual QString engine() const { return QStringLiteral("sqlite"); }
+
+    // Where long preparation work reports its progress; stores without such work ignore it.
+    virtual void setProgressHandler(StoreProgress) {}
 };
 
 // The file name the SQLite engine looks for in a data folder.
 inline const QString kSqliteDatabaseFileName = QStringLiteral("declarations.sqlite");
 
-// A store over a data folder (the folder holding the database). The database is opened lazily;
-// a folder without a readable database gives a store whose probe says Unreadable.
+// A store over a data folder (the folder holding the database), its engine chosen by the folder:
+// one holding decl.db is read as Paradox tables, any other as the SQLite file. The database is
+// opened lazily; a folder without a readable database gives a store whose probe says Unreadable.
 std::unique_ptr<DeclarationStore> OpenDeclarationStore(const QString& dataFolder);
 
 }  // namespace orvel

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 
 #include "SqliteFunctions.h"
+#include "data/paradox/ParadoxFolder.h"
+#include "data/paradox/ParadoxStore.h"
 #include "data/sql/TranslateSql.h"
 
 namespace orvel {
@@ -511,6 +513,8 @@ ProbeOutcome SqliteDeclarationStore::probe() {
 }
 
 std::unique_ptr<DeclarationStore> OpenDeclarationStore(const QString& dataFolder) {
+    if (!dataFolder.isEmpty() && IsParadoxDataFolder(dataFolder))
+        return std::make_unique<ParadoxDeclarationStore>(dataFolder);
     return std::make_unique<SqliteDeclarationStore>(
         dataFolder.isEmpty() ? QString() : QDir(dataFolder).filePath(kSqliteDatabaseFileName));
 }
