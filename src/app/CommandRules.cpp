@@ -71,6 +71,8 @@ CommandStates ComputeCommandStates(const WindowState& s) {
     set(Cmd::Elements, designer && template_);
     set(Cmd::GroupBox, designer && !s.masterHasGroupedColumn && !s.detailLinked, s.groupByBoxShown);
     set(Cmd::Footer, designer, s.footerShown);
+    set(Cmd::Undo, designer && s.canUndo);
+    set(Cmd::Redo, designer && s.canRedo);
     set(Cmd::TitlesStyle, has.titles && edit && printable);
     set(Cmd::PageSetup, has.pageSetup && edit && printable);
     out.stylesGroupVisible = printable;

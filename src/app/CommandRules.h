@@ -59,6 +59,8 @@ enum class Cmd {
     FieldHints,    // "Подсказки к полям"
     HelpKey,       // F1
     FindNextKey,   // F3
+    Undo,          // btnUndo: the designer's last change undone (Ctrl+Z)
+    Redo,          // btnRedo: redone (Ctrl+Y)
     Count
 };
 inline constexpr int kCommandCount = static_cast<int>(Cmd::Count);
@@ -95,6 +97,8 @@ struct WindowState {
     bool detailLinked = false;
     bool groupByBoxShown = false;
     bool footerShown = false;
+    bool canUndo = false;  // the designer has a change to undo
+    bool canRedo = false;
     int listEntries = 0;
     bool entryUnderPointer = false;
     bool entrySelected = false;  // an enabled entry of the report list is selected

@@ -74,6 +74,10 @@ QStyle::StandardPixmap IconOf(Cmd c) {
             return QStyle::SP_DialogHelpButton;
         case Cmd::About:
             return QStyle::SP_MessageBoxInformation;
+        case Cmd::Undo:
+            return QStyle::SP_ArrowBack;
+        case Cmd::Redo:
+            return QStyle::SP_ArrowForward;
         default:
             return QStyle::SP_CustomBase;
     }
@@ -160,6 +164,10 @@ const std::array<CommandSpec, kCommandCount>& CommandTable() {
         {Cmd::FieldHints, "btnFieldHints", "Подсказки к полям", "", {}, true},
         {Cmd::HelpKey, "acHelpKey", "Справка", "", QKeySequence(Qt::Key_F1)},
         {Cmd::FindNextKey, "acFindNext", "Найти далее", "", QKeySequence(Qt::Key_F3)},
+        {Cmd::Undo, "btnUndo", "Отменить", "Отменить последнее изменение шаблона",
+         QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {Cmd::Redo, "btnRedo", "Вернуть", "Вернуть отмененное изменение шаблона",
+         QKeySequence(Qt::CTRL | Qt::Key_Y)},
     }};
     return table;
 }

@@ -18,11 +18,13 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "data/FieldCatalogue.h"
 #include "definitions/ReportLibrary.h"
 #include "support/Localization.h"
 #include "support/ProgramPaths.h"
 #include "ui/dialogs/AboutBox.h"
 #include "ui/dialogs/MessageBoxMessenger.h"
+#include "ui/dialogs/WizardForm.h"
 #include "ui/preview/PageView.h"
 #include "ui/preview/PreviewPane.h"
 #include "ui/reportlist/ReportListPane.h"
@@ -83,6 +85,8 @@ TReportsForm::TReportsForm(AppSettings* appSettings, Messenger* messenger, QWidg
     // F1 and F3 are window keys; their actions are disabled (so the keys pass) during a build.
     addAction(commands_->action(Cmd::HelpKey));
     addAction(commands_->action(Cmd::FindNextKey));
+    addAction(commands_->action(Cmd::Undo));
+    addAction(commands_->action(Cmd::Redo));
     qApp->installEventFilter(this);
 
     fadeTimer_.setInterval(10);
@@ -150,7 +154,9 @@ void TReportsForm::buildRibbon() {
           {{c[Cmd::SetParams], ItemSize::Large},
            {c[Cmd::Elements], ItemSize::Large, elementsMenu_, ItemPopup::Instant},
            {c[Cmd::TitlesStyle], ItemSize::Large},
-           {c[Cmd::PageSetup], ItemSize::Large}}},
+           {c[Cmd::PageSetup], ItemSize::Large},
+           {c[Cmd::Undo], ItemSize::Small},
+           {c[Cmd::Redo], ItemSize::Small}}},
          {QStringLiteral("StyleBar"),
           Text(30047, "Стили"),
           {{c[Cmd::Themes], ItemSize::Large},
@@ -435,6 +441,14 @@ void TReportsForm::connectCommands() {
         updateCommands();
     });
     on(Cmd::ReportList, [this] { ToggleReportList(); });
+    on(Cmd::New, [this] {
+        if (!hooks_.startNewReport)
+            return;
+        std::vector<int> tables;
+        const int kind = RunNewReportWizard(CatalogueTables(), tables, hooks_.canOpenTable, this);
+        if (kind >= 0)
+            hooks_.startNewReport(kind, tables);
+    });
     on(Cmd::ReportPreview, [this] {
         if (hooks_.runSelectedReport)
             hooks_.runSelectedReport();
@@ -519,6 +533,7 @@ void TReportsForm::updateCommands() {
     state_.reportListHint = lists_.reportListHint;
     state_.fieldListHint = lists_.fieldsListHint;
     state_.surfaces.aboutBox = true;
+    state_.surfaces.wizard = static_cast<bool>(hooks_.startNewReport);
     const CommandStates states = ComputeCommandStates(state_);
     state_.shownRunMode = states.runShown;
     commands_->apply(states);

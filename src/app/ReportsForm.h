@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "CommandRules.h"
 #include "Commands.h"
@@ -51,6 +52,10 @@ struct WindowHooks {
     std::function<void()> rebuildPrintFromDesigner;
     std::function<void()> refreshGridLayout;
     std::function<void()> fillProperties;  // before the field panel shows "Свойства"
+    // "Новый": the wizard's result (kind 0 or 2, the chosen tables) into the designer. The
+    // wizard checks each chosen table through canOpenTable (none: every table opens).
+    std::function<void(int kind, const std::vector<int>& tables)> startNewReport;
+    std::function<bool(int table)> canOpenTable;
     std::function<void(const QString& name)> openRecentReport;
     std::function<void(bool reportList, int look)> listLookChanged;
     std::function<void(bool reportList, bool hints)> listHintsChanged;
@@ -133,6 +138,8 @@ public:
     // The report list's state as the rules need it.
     void setReportListState(int entries, bool entrySelected, bool entryUnderPointer);
     void setRunMode(bool on);
+    // The designer's level-2 column count (the page "Отчет" needs one when level 2 is linked).
+    void setDetailColumns(int columns) { detailColumns_ = columns; }
     void setCurrentReportFile(const QString& path);
     QString currentReportFile() const { return currentReportFile_; }
 

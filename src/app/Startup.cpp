@@ -8,6 +8,8 @@
 
 #include "InstanceGuard.h"
 #include "ReportsForm.h"
+#include "app/DesignerMode.h"
+#include "app/PreviewWiring.h"
 #include "data/DataModule.h"
 #include "support/AppSettings.h"
 #include "support/DateFormat.h"
@@ -47,6 +49,11 @@ int RunStartup(const StartupHooks& hooks) {
     auto form = std::make_unique<TReportsForm>(&settings, hooks.messenger);
     if (!hooks.messenger)
         boxes.setParent(form.get());
+    // The preview and the run road (a child of the window, gone with it).
+    auto* preview = new PreviewWiring(*form, dm, messenger);
+    // The designer mode lives with the window and builds its page "Отчет" into the preview's
+    // print assembly.
+    new DesignerMode(*form, dm, messenger, &preview->assembly());
     if (hooks.wireWindow)
         hooks.wireWindow(*form, dm);
 

@@ -3,6 +3,7 @@
 #include <QSaveFile>
 
 #include "definitions/DefinitionXml.h"
+#include "definitions/FileFailure.h"
 #include "support/Cp1251.h"
 
 namespace orvel {
@@ -119,20 +120,32 @@ QString DefinitionText(const ReportDefinition& d) {
     return w.result();
 }
 
-bool SaveFileAtomically(const QString& fileName, const QByteArray& bytes) {
+bool SaveFileAtomically(const QString& fileName, const QByteArray& bytes, QString* reason) {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    auto fail = [&](const QString& why) {
+        if (reason)
+            *reason = why;
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(FileFailureReason(file.error(), file.errorString()));
     // A short write (a full disk) can go unnoticed by commit(); so the bytes must all be out, and
     // the temporary file as long as they, before it may replace the old file.
     const bool complete =
         file.write(bytes) == bytes.size() && file.flush() && file.size() == bytes.size();
     if (!complete) {
+        // Whatever the system says (a full disk, a file size limit), the file could not grow.
+        QString why = ShortWriteReason();
+        if (file.error() != QFileDevice::NoError &&
+            file.errorString() != QLatin1String("Unknown error"))
+            why += QStringLiteral(" (") + file.errorString() + QLatin1Char(')');
         file.cancelWriting();
         file.commit();  // only removes the temporary file
-        return false;
+        return fail(why);
     }
-    return file.commit();
+    if (!file.commit())
+        return fail(FileFailureReason(file.error(), file.errorString()));
+    return true;
 }
 
 QString WriteDefinition(const ReportDefinition& definition, const QString& fileName) {

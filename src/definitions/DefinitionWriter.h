@@ -26,7 +26,8 @@ QString WriteParameterDocument(const std::vector<int>& params, const QString& pa
 // A line break already followed by a tab is left alone, so the form is stable on rewriting.
 QString StoredSqlText(const QString& sql);
 
-// Replaces a file with the bytes through a temporary file in the same folder and a rename.
-bool SaveFileAtomically(const QString& fileName, const QByteArray& bytes);
+// Replaces a file with the bytes through a temporary file in the same folder and a rename. On
+// failure `reason` (when given) gets why, in the user's words.
+bool SaveFileAtomically(const QString& fileName, const QByteArray& bytes, QString* reason = nullptr);
 
 }  // namespace orvel

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "definitions/DefinitionReader.h"
+#include "definitions/FileFailure.h"
 #include "support/Messenger.h"
 #include "support/ProgramPaths.h"
 #include "support/SplitPart.h"
@@ -301,9 +302,16 @@ bool ReportList::renameSelected(const QString& entry, Messenger& messenger) {
     // A name is taken whatever the letter case of the file holding it, as on the system the
     // library comes from; only the report itself may change the case of its own name.
     const QString taken = ResolveReportFile(folder_, name);
-    if ((!taken.isEmpty() && taken != oldPath) || QFileInfo::exists(newPath) ||
-        !QFile::rename(oldPath, newPath))
+    if ((!taken.isEmpty() && taken != oldPath) || QFileInfo::exists(newPath))
         return false;
+    // Past the name checks a refusal is the file system's (a read-only folder, a full disk): the
+    // user is told, as the report keeps its old name.
+    QFile file(oldPath);
+    if (!file.rename(newPath)) {
+        messenger.error(
+            RenameFailedText(oldPath, name, FileFailureReason(file.error(), file.errorString())));
+        return false;
+    }
     item->caption = name;
     RebuildReportList();
     selectByCaption(name);
@@ -321,8 +329,12 @@ bool ReportList::deleteSelected(Messenger& messenger) {
     }
     if (!messenger.confirm(path + QStringLiteral("\r\nУдалить выбранный отчет ?")))
         return false;
-    if (!QFile::remove(path))
+    QFile file(path);
+    if (!file.remove()) {
+        messenger.error(
+            DeleteFailedText(path, FileFailureReason(file.error(), file.errorString())));
         return false;
+    }
     groups_[activeGroup_].items.erase(groups_[activeGroup_].items.begin() + selectedItem_);
     RebuildReportList();
     return true;

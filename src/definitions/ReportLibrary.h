@@ -96,13 +96,15 @@ public:
     // case the item is disabled.
     QString SelectedReportFile();
 
-    // Rename with the text typed into the rename box: every ".xml" removed, blanks trimmed. A move
-    // that fails (a file of that name exists, say) changes nothing and says nothing. A missing file
-    // disables its item and shows "Файл не существует !". True when the file was moved.
+    // Rename with the text typed into the rename box: every ".xml" removed, blanks trimmed. A name
+    // already taken changes nothing and says nothing; a move the file system refuses (a read-only
+    // folder, a full disk) changes nothing and says so, naming the file. A missing file disables
+    // its item and shows "Файл не существует !". True when the file was moved.
     bool renameSelected(const QString& entry, Messenger& messenger);
 
-    // Delete after the confirmation; a missing file disables its item as rename does. True when
-    // the file was deleted.
+    // Delete after the confirmation; a missing file disables its item as rename does, a deletion
+    // the file system refuses keeps the item and says so, naming the file. True when the file was
+    // deleted.
     bool deleteSelected(Messenger& messenger);
 
 private:

@@ -4,7 +4,9 @@
 #include <QFileInfo>
 
 #include "definitions/DefinitionWriter.h"
+#include "definitions/FileFailure.h"
 #include "definitions/ReportLibrary.h"
+#include "support/Cp1251.h"
 #include "support/Messenger.h"
 
 namespace orvel {
@@ -76,8 +78,9 @@ QString SaveReport(const ReportDefinition& definition, const SaveContext& contex
         if (path.isEmpty())
             return QString();  // cancelled
     }
-    if (WriteDefinition(definition, path).isEmpty()) {
-        messenger.error(QStringLiteral("Ошибка сохранения отчета !\r\nДействие отменено."));
+    QString reason;
+    if (!SaveFileAtomically(path, EncodeCp1251(DefinitionText(definition)), &reason)) {
+        messenger.error(SaveFailedText(path, reason));
         return QString();
     }
     current.set(path);

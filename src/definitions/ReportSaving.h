@@ -56,7 +56,8 @@ bool ValidateReportForSave(const ReportDefinition& definition, const SaveContext
 // Save (to the current file; a new report saves as) or save as (into the library folder under the
 // chosen file name, whatever folder was chosen). On success the current file becomes the written
 // path, the list (when given) is rebuilt and, when asked, the style becomes the default style.
-// A failed write shows "Ошибка сохранения отчета !" and leaves the previous file as it was.
+// A failed write shows "Ошибка сохранения отчета !" with the file, the reason and what to do, and
+// leaves the previous file as it was.
 // Returns the written path; empty when nothing was saved.
 QString SaveReport(const ReportDefinition& definition, const SaveContext& context, bool saveAs,
                    const QString& libraryFolder, CurrentReportFile& current, ReportList* list,

@@ -242,6 +242,28 @@ void GridLayout::SetLevel1BandWidth(int width) {
     notify();
 }
 
+bool GridLayout::ResizeLevel1Band(int width) {
+    if (width <= 0 || width > printableWidth_)
+        width = printableWidth_;
+    GridView& v = view(1);
+    const int total = v.visibleWidth();
+    const std::vector<GridColumn> before = v.columns;
+    if (total > 0) {
+        int left = width;
+        const std::vector<int> shown = v.visibleColumns();
+        for (size_t k = 0; k < shown.size(); ++k) {
+            GridColumn& c = v.columns[shown[k]];
+            const int w = k + 1 == shown.size() ? left : int(qint64(c.width) * width / total);
+            c.width = std::max(w, c.minWidth);
+            left -= c.width;
+        }
+    }
+    v.bandWidth = width;
+    RelayoutBands();
+    notify();
+    return v.columns != before;
+}
+
 void GridLayout::applyBandWidthRule() {
     int width = view(1).visibleWidth();
     if (width <= 0 || width > printableWidth_)

@@ -140,6 +140,9 @@ public:
     void RelayoutBands();
     // The user sized the level-1 band: 0 or more than the printable width snaps to it.
     void SetLevel1BandWidth(int width);
+    // The user dragged the level-1 band's edge: the band width rule, then the visible columns
+    // share the band's width in their present proportions (each at least its minimum).
+    bool ResizeLevel1Band(int width);
     int gridWidth() const { return gridWidth_; }
     int printableWidth() const { return printableWidth_; }
     void setPrintableWidth(int width) { printableWidth_ = width; }

@@ -103,6 +103,11 @@ bool GridEditor::SetLevel1BandWidth(int width) {
     });
 }
 
+bool GridEditor::ResizeLevel1Band(int width) {
+    return edit(LocalText(34013, QStringLiteral("Ширина области данных")),
+                [&] { return layout_.ResizeLevel1Band(width); });
+}
+
 bool GridEditor::BestFit(int level, int fieldId) {
     return edit(LocalText(34014, QStringLiteral("Подобрать ширину")),
                 [&] { return layout_.BestFit(level, fieldId); });

@@ -55,6 +55,7 @@ public:
     bool SetGroupByBoxShown(bool shown);
     bool SetGroupFooters(int mode);
     bool SetLevel1BandWidth(int width);
+    bool ResizeLevel1Band(int width);
     bool BestFit(int level, int fieldId = -1);
     bool AddParameter(int fieldId);
     bool RemoveParameter(int position);

@@ -137,11 +137,15 @@ TEST_F(RunPreview, SimpleSampleIsShownWhenPreparedAndMatchesTheRunner) {
 
 TEST_F(RunPreview, StopBuildKeepsThePagesBuiltAndTellsTheUser) {
     pane_.host()->sliceMs = 0;  // one band per turn of the event loop: a long build
+    // Stopped as soon as the first pages show, while the build surely runs.
+    bool stopped = false;
+    QObject::connect(pane_.host(), &preview::PreviewHost::pagesAppended, &pane_, [&] {
+        if (pane_.building() && !stopped)
+            stopped = run_.StopBuild([&] { pane_.host()->stop(); });
+    });
     ASSERT_EQ(RunSample(QStringLiteral("Платежи за месяц")).status, RunStatus::Done);
     ASSERT_TRUE(assembly_.runMode());
-    ASSERT_TRUE(WaitUntil([&] { return pane_.pageCount() > 0 || !pane_.building(); }));
-    ASSERT_TRUE(pane_.building());
-    const bool stopped = run_.StopBuild([&] { pane_.host()->stop(); });
+    ASSERT_TRUE(WaitUntil([&] { return !pane_.building(); }));
     EXPECT_TRUE(stopped);
     EXPECT_FALSE(assembly_.runMode());
     EXPECT_FALSE(pane_.building());

@@ -412,6 +412,9 @@ TEST_F(RunnerEndToEnd, ADatabaseHeldByAnotherProcessIsRefusedAndLogged) {
     EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("Программа OrvelPro должна быть закрыта.")))
         << run.err.toStdString();
+    // The probe's finding names the file that is held.
+    EXPECT_TRUE(run.err.contains(kSqliteDatabaseFileName + QStringLiteral("\" is held by")))
+        << run.err.toStdString();
     EXPECT_TRUE(QFileInfo::exists(ErrorLog()));
     // Released, the same run goes through.
     EXPECT_EQ(Run(Base(folder) << QStringLiteral("Реестр деклараций за месяц")).exitCode, 0);

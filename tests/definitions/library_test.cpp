@@ -347,8 +347,11 @@ TEST_F(Library, AFailedSaveKeepsThePreviousFile) {
         Report(2, 0, QStringLiteral("новый")), {}, true, blocked, current, nullptr,
         [](const SaveDialogRequest&) { return QStringLiteral("a.xml"); }, messenger_);
     EXPECT_EQ(written, QString());
-    EXPECT_EQ(messenger_.texts(),
-              QStringList{QStringLiteral("Ошибка сохранения отчета !\r\nДействие отменено.")});
+    ASSERT_EQ(messenger_.texts().size(), 1);
+    EXPECT_TRUE(messenger_.texts()[0].startsWith(QStringLiteral("Ошибка сохранения отчета !\r\n") +
+                                                 blocked + QStringLiteral("a.xml\r\n")))
+        << messenger_.texts()[0].toStdString();
+    EXPECT_TRUE(messenger_.texts()[0].endsWith(QStringLiteral("\r\nДействие отменено.")));
     EXPECT_EQ(current.path(), path);
     EXPECT_EQ(test::ReadFileBytes(path), old);
     EXPECT_EQ(QDir(folder_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -392,8 +395,11 @@ TEST_F(Library, ASaveThatRunsOutOfSpaceKeepsTheCurrentFile) {
         written = SaveReport(bigger, {}, false, folder_, current, nullptr, nullptr, messenger_);
     }
     EXPECT_EQ(written, QString());
-    EXPECT_EQ(messenger_.texts(),
-              QStringList{QStringLiteral("Ошибка сохранения отчета !\r\nДействие отменено.")});
+    ASSERT_EQ(messenger_.texts().size(), 1);
+    EXPECT_TRUE(messenger_.texts()[0].startsWith(QStringLiteral("Ошибка сохранения отчета !\r\n") +
+                                                 path +
+                                                 QStringLiteral("\r\nНа диске недостаточно места")))
+        << messenger_.texts()[0].toStdString();
     EXPECT_EQ(test::ReadFileBytes(path), old);
     EXPECT_EQ(QDir(folder_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{QStringLiteral("a.xml")});

@@ -124,6 +124,23 @@ TEST_F(GridLayoutTest, LevelOneBandSnapsToThePrintableWidthAndBandsRelayout) {
     EXPECT_EQ(layout.view(1).bandWidth, 400 + indent);
 }
 
+TEST_F(GridLayoutTest, ResizedLevelOneBandSharesItsWidthAmongTheColumns) {
+    NewReport(0, {0}, {358, 399});
+    layout.SetColumnWidth(1, 358, 100);
+    layout.SetColumnWidth(1, 399, 300);
+    ASSERT_TRUE(layout.ResizeLevel1Band(600));
+    EXPECT_EQ(layout.view(1).columns[0].width, 150);
+    EXPECT_EQ(layout.view(1).columns[1].width, 450);
+    for (int dragged : {0, 5000}) {
+        layout.ResizeLevel1Band(dragged);
+        EXPECT_EQ(layout.view(1).visibleWidth(), layout.printableWidth()) << dragged;
+    }
+    // Never below a column's minimum.
+    layout.ResizeLevel1Band(50);
+    EXPECT_GE(layout.view(1).columns[0].width, 70);
+    EXPECT_GE(layout.view(1).columns[1].width, 100);
+}
+
 TEST_F(GridLayoutTest, LoadingRefusesWhatTheDesignerCannotOpen) {
     ReportDefinition noColumns;
     EXPECT_FALSE(layout.LoadDefinition(noColumns));

@@ -161,6 +161,16 @@ TEST_F(DesignerGridTest, HeaderClickSortsAndTheMenusChangeTheLayout) {
          {1, 399, false});
     EXPECT_EQ(layout.view(1).columns[0].fieldId, 399);
 
+    // The band caption's right edge sizes the band, the columns share it.
+    const int band = layout.view(1).visibleWidth();
+    QPoint edge = grid->view().headerCentre(1, 447);
+    edge.setX(edge.x() + layout.view(1).column(447)->width / 2);
+    edge.setY(grid->view().topHeaderHeight() / 4);
+    ASSERT_TRUE(grid->view().onBandEdge(edge));
+    QTest::mousePress(grid->view().viewport(), Qt::LeftButton, {}, edge);
+    QTest::mouseRelease(grid->view().viewport(), Qt::LeftButton, {}, edge - QPoint(100, 0));
+    EXPECT_EQ(layout.view(1).visibleWidth(), band - 100);
+
     std::unique_ptr<QMenu> menu(grid->view().buildHeaderMenu(1, 447));
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("acSortAscending")), nullptr);  // a real

@@ -1,6 +1,7 @@
 // The designer's page "Шаблон" with its commands: undo and redo, the "Элементы" toggles.
 #include <QAction>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
 
@@ -8,6 +9,7 @@
 #include "ui/designer/DesignerCommands.h"
 #include "ui/designer/DesignerGrid.h"
 #include "ui/designer/DesignerGridModel.h"
+#include "ui/designer/DesignerGridView.h"
 #include "ui/designer/DesignerPage.h"
 #include "ui/designer/FieldListModel.h"
 #include "ui/designer/FieldListPanel.h"
@@ -59,6 +61,7 @@ TEST_F(DesignerPageTest, UndoRedoAndTheElementsToggles) {
     EXPECT_FALSE(c.footerPanel()->isEnabled());
     EXPECT_FALSE(c.elementsMenu()->isEnabled());
     c.setLayoutPageShowing(true);
+    EXPECT_EQ(page.grid().view().horizontalScrollBar()->value(), 0);
     page.grab().save(QStringLiteral("/tmp/designer_page_grouped.png"));
     // Saving clears the undo stack.
     EXPECT_FALSE(session.Save(QString()).isEmpty());

@@ -8,6 +8,7 @@
 #include <QHelpEvent>
 #include <QPrinter>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolTip>
@@ -122,6 +123,16 @@ TEST_F(PreviewPaneTest, PaintingDrawsOnlyThePagesInView) {
     view->grab();  // painted again from the cache
     EXPECT_LE(view->pagesRendered() - first, 3);
     EXPECT_LE(view->cache().bytes(), view->cache().budget());
+
+    // Dragging the scroll bar shows stand-ins; letting go draws the pages in view.
+    const int before = view->pagesRendered();
+    view->verticalScrollBar()->setSliderDown(true);
+    view->goToPage(view->pageCount() / 2);
+    view->grab();
+    EXPECT_EQ(view->pagesRendered(), before);
+    view->verticalScrollBar()->setSliderDown(false);
+    view->grab();
+    EXPECT_GT(view->pagesRendered(), before);
 }
 
 TEST_F(PreviewPaneTest, SearchFindsATextOnALatePageAndF3FindsTheNext) {

@@ -98,6 +98,12 @@ RunOutcome ReportRun::TellLevelReadFailure(const QString& error) {
     return {RunStatus::DataFailed, QString()};
 }
 
+RunOutcome ReportRun::CheckLevelReads() {
+    if (const QString levelError = LevelReadError(); !levelError.isEmpty())
+        return TellLevelReadFailure(levelError);
+    return {RunStatus::Done, QString()};
+}
+
 RunOutcome ReportRun::RunReport(const QString& definitionFile, RunParameterSource& parameters) {
     const RunOutcome prepared = Prepare(definitionFile, parameters);
     if (prepared.status != RunStatus::Done)

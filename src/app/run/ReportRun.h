@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/run/RunParameters.h"
+#include "params/RunParameters.h"
 #include "data/sql/TranslateSql.h"
 #include "definitions/RecentReports.h"
 #include "definitions/ReportDefinition.h"
@@ -79,6 +79,11 @@ public:
     RunOutcome Execute();
     // Both, as the run command does.
     RunOutcome RunReport(const QString& definitionFile, RunParameterSource& parameters);
+
+    // A build laid out in steps after Execute returned (the window's preview) reads the lower
+    // levels while it runs: at its end, a read that failed there is told and logged like a failed
+    // query (DataFailed); Done otherwise.
+    RunOutcome CheckLevelReads();
 
     // The abort command while the print engine builds pages: the engine is told to end the build
     // (`terminate`; any failure there is ignored), RunMode goes off at once and the user is told.

@@ -166,6 +166,10 @@ int RunOne(const RunnerOptions& options, const QString& file, const QStringList&
             messenger.error(
                 QStringLiteral("The data folder was %1")
                     .arg(QDir::toNativeSeparators(QDir(options.dataFolder).absolutePath())));
+        // The probe's own finding names the database file and, where there is one, what to do.
+        if (prepared.status == RunStatus::DataFailed &&
+            !dm.connection().lastProbeMessage().isEmpty())
+            messenger.error(dm.connection().lastProbeMessage());
         return ExitCodeOf(prepared.status);
     }
 

@@ -449,8 +449,26 @@ bool SqliteDeclarationStore::writerActive() {
     if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
         !file->pMethods || !file->pMethods->xCheckReservedLock)
         return false;
+    // A rollback-journal writer holds the reserved lock on the database file from its first
+    // change to its commit.
     int reserved = 0;
-    return file->pMethods->xCheckReservedLock(file, &reserved) == SQLITE_OK && reserved != 0;
+    if (file->pMethods->xCheckReservedLock(file, &reserved) == SQLITE_OK && reserved != 0)
+        return true;
+    // A WAL writer takes no lock on the file; it holds the write lock of the shared WAL index
+    // instead. Byte 18 of the header is 2 in WAL mode, and after a read the index is mapped, so
+    // the lock can be tried (and let go at once): a refusal means a writer is at work. A lock
+    // that cannot be tried at all (a read-only index) counts as held, the safe side.
+    unsigned char header[20] = {};
+    if (file->pMethods->xRead(file, header, sizeof header, 0) != SQLITE_OK || header[18] != 2)
+        return false;
+    if (file->pMethods->iVersion < 2 || !file->pMethods->xShmLock)
+        return false;
+    constexpr int kWalWriteLock = 0;
+    if (file->pMethods->xShmLock(file, kWalWriteLock, 1, SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE) !=
+        SQLITE_OK)
+        return true;
+    file->pMethods->xShmLock(file, kWalWriteLock, 1, SQLITE_SHM_UNLOCK | SQLITE_SHM_EXCLUSIVE);
+    return false;
 }
 
 ProbeOutcome SqliteDeclarationStore::probe() {
@@ -480,7 +498,15 @@ ProbeOutcome SqliteDeclarationStore::probe() {
             break;
         default:
             out.result = ProbeResult::Unreadable;
-            out.message = q.message;
+            out.message =
+                QStringLiteral("The database \"%1\" cannot be read: %2").arg(file_, q.message);
+            // A journal left by a writer that stopped mid-change: the pages may be half written,
+            // and only a writer may restore them.
+            if (q.message.contains(QStringLiteral("readonly database")) &&
+                QFileInfo::exists(file_ + QStringLiteral("-journal")))
+                out.message += QStringLiteral(
+                    "; a journal left by an interrupted change is waiting: open the data in "
+                    "OrvelPro once to restore it");
             break;
     }
     return out;

@@ -350,10 +350,22 @@ void DesignerGridView::paintEvent(QPaintEvent*) {
     paintHeaderCells(p, 1, left, rh, rh);
 }
 
+bool DesignerGridView::onBandEdge(const QPoint& pos) const {
+    const int right = columnsLeft(groupDepth()) + editor_.layout().view(1).visibleWidth() -
+                      horizontalScrollBar()->value();
+    return pos.y() >= 0 && pos.y() < rowHeight() && std::abs(pos.x() - right) <= kEdge;
+}
+
 void DesignerGridView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return QAbstractScrollArea::mousePressEvent(event);
     const QPoint pos = event->position().toPoint();
+    bandResizing_ = onBandEdge(pos);
+    if (bandResizing_) {
+        pressPos_ = pos;
+        bandWidth_ = editor_.layout().view(1).visibleWidth();
+        return;
+    }
     pressed_ = headerAt(pos);
     pressPos_ = pos;
     dragging_ = false;
@@ -379,9 +391,11 @@ void DesignerGridView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     if (!(event->buttons() & Qt::LeftButton)) {
         const HeaderHit hit = headerAt(pos);
-        viewport()->setCursor(hit.edge ? Qt::SplitHCursor : Qt::ArrowCursor);
+        viewport()->setCursor(hit.edge || onBandEdge(pos) ? Qt::SplitHCursor : Qt::ArrowCursor);
         return;
     }
+    if (bandResizing_)
+        return;  // applied on release
     if (pressed_.fieldId < 0)
         return;
     if (resizing_) {
@@ -400,6 +414,11 @@ void DesignerGridView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void DesignerGridView::mouseReleaseEvent(QMouseEvent* event) {
+    if (bandResizing_ && event->button() == Qt::LeftButton) {
+        bandResizing_ = false;
+        editor_.ResizeLevel1Band(bandWidth_ + event->position().toPoint().x() - pressPos_.x());
+        return;
+    }
     const HeaderHit pressed = pressed_;
     pressed_ = HeaderHit{};
     if (event->button() != Qt::LeftButton || pressed.fieldId < 0)

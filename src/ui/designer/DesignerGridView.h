@@ -39,6 +39,9 @@ public:
     int rowAt(const QPoint& viewportPos) const;
     QRect rowRect(int planRow) const;  // viewport coordinates
 
+    // Whether a viewport point is on the right edge of the level-1 band caption (resizing it).
+    bool onBandEdge(const QPoint& viewportPos) const;
+
     // The context menus, built as they open (tests trigger their actions).
     QMenu* buildHeaderMenu(int level, int fieldId);
     QMenu* buildFooterMenu(int planRow, int position);
@@ -91,6 +94,8 @@ private:
     bool resizing_ = false;
     int resizeWidth_ = 0;
     bool dragging_ = false;
+    bool bandResizing_ = false;
+    int bandWidth_ = 0;
 };
 
 }  // namespace orvel

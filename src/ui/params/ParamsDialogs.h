@@ -7,7 +7,7 @@
 #include <QString>
 #include <vector>
 
-#include "app/run/RunParameters.h"
+#include "params/RunParameters.h"
 #include "params/ParamFields.h"
 #include "ui/params/MatchCounter.h"
 

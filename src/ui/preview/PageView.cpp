@@ -32,6 +32,10 @@ PageView::PageView(QWidget* parent) : QAbstractScrollArea(parent), cache_(kRaste
         if (zoom_.mode != ZoomMode::Factor)
             setZoom(zoom_);
     });
+    // While the scroll bar is dragged pages are not drawn afresh (a stand-in shows); once let go,
+    // the pages in view are drawn sharp.
+    connect(verticalScrollBar(), &QScrollBar::sliderReleased, viewport(),
+            qOverload<>(&QWidget::update));
 }
 
 void PageView::setHost(PreviewHost* host) {
@@ -104,7 +108,6 @@ void PageView::applyFactor(double factor, QPoint anchor) {
     }
     factor_ = factor;
     layout_.setScale(factor);
-    cache_.clear();
     updateScrollBars();
     if (page >= 0) {
         const PageBox& b = layout_.box(page);
@@ -236,14 +239,20 @@ void PageView::paintEvent(QPaintEvent*) {
     const qint64 top = scrollTop();
     const auto [first, last] = layout_.pagesIn(top, top + viewport()->height());
     const QColor shadow(0, 0, 0, 60);
+    const bool dragging = verticalScrollBar()->isSliderDown();
     for (int page = first; page <= last; ++page) {
         const QRect r = pageRectInView(page);
         p.fillRect(r.translated(3, 3), shadow);
-        const QImage image = pictureOf(page, r.size(), true);
+        QImage image = pictureOf(page, r.size(), !dragging);
         if (image.isNull())
+            image = cache_.findAnySize(page, host_->generation());  // another zoom's, scaled
+        if (image.isNull()) {
             p.fillRect(r, Qt::white);
-        else
+            p.setPen(QColor(150, 150, 150));
+            p.drawText(r, Qt::AlignCenter, QString::number(page + 1));
+        } else {
             p.drawImage(r, image);
+        }
         p.setPen(QColor(120, 120, 120));
         p.setBrush(Qt::NoBrush);
         p.drawRect(r.adjusted(0, 0, -1, -1));

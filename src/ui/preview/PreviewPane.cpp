@@ -260,6 +260,13 @@ void PreviewPane::find(const QString& text, Qt::CaseSensitivity cs, bool forward
 bool PreviewPane::repeatSearch() {
     if (pageCount() == 0 || runMode_)
         return false;
+    // A text typed in the find bar and not searched yet is what F3 looks for.
+    if (findBar_->isVisible() && !findBar_->text().isEmpty() &&
+        (findBar_->text() != search_->lastText() ||
+         findBar_->caseSensitivity() != search_->search().caseSensitivity())) {
+        find(findBar_->text(), findBar_->caseSensitivity(), true);
+        return true;
+    }
     if (search_->lastText().isEmpty()) {
         if (findBar_->text().isEmpty()) {
             showFindBar();

@@ -1,0 +1,1 @@
+SELECT a.declid, b.f31 + ' ' + b.f31 FROM decl a LEFT JOIN goods b ON a.declid = b.declid WHERE a.datedecl >= '01.01.2026' AND b.f38 <> NULL ORDER BY 1 DESC;

@@ -1,0 +1,1 @@
+SELECT count(*), sum(f38) FROM goods GROUP BY declid HAVING count(*) > 1

@@ -1,0 +1,1 @@
+SELECT declid FROM decl WHERE declid IN (SELECT declid FROM goods WHERE f31 LIKE '%x%') AND elcopy = True
