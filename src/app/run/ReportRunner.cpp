@@ -1,5 +1,9 @@
 #include "ReportRunner.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -121,6 +125,17 @@ int RunOne(const RunnerOptions& options, const QString& file, const QStringList&
     Tdm dm(messenger);
     if (!options.dataFolder.isEmpty())
         dm.connection().setDataFolderOverride(QDir(options.dataFolder).absolutePath());
+    // A Paradox folder's snapshot may take a while to build: a terminal sees how far it is.
+    if (isatty(fileno(stderr)))
+        dm.connection().setProgressHandler([](const QString& table, qint64 done, qint64 total) {
+            if (table.isEmpty())
+                std::fprintf(stderr, "\r\x1b[K");
+            else
+                std::fprintf(stderr, "\rReading the data folder: %s %d%%\x1b[K", qPrintable(table),
+                             total > 0 ? int(done * 100 / total) : 0);
+            std::fflush(stderr);
+            return true;
+        });
 
     print::PreparingHost host;
     print::PrintAssembly assembly(&host);

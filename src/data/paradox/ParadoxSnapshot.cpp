@@ -13,6 +13,7 @@ extern "C" {
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
@@ -30,7 +31,7 @@ namespace orvel {
 
 namespace {
 
-constexpr int kManifestVersion = 1;
+constexpr int kManifestVersion = 2;  // a new layout of the snapshot builds it again
 // Paradox counts days from 1 January of year 1 as day 1.
 constexpr qint64 kJulianDayOfDayZero = 1721425;
 
@@ -155,10 +156,38 @@ QString DeclaredType(int pxType) {
     }
 }
 
-// The link-key indexes of a table: its primary key and the level keys the reports follow.
+// The link-key indexes of a table: those of the program's own declaration schema where its
+// columns are there (so that a read by link key meets the same index, and rows with equal keys come
+// in the same order, as on an SQLite folder), else its primary key and the level keys.
 QStringList IndexStatements(const QString& table, const QStringList& columns, int keyFields) {
     QStringList out;
     auto has = [&](const QString& c) { return columns.contains(c, Qt::CaseInsensitive); };
+    static const QStringList schemaIndexes = [] {
+        QStringList list;
+        QFile f(QStringLiteral(":/schema/indexes.sql"));
+        if (f.open(QIODevice::ReadOnly))
+            for (const QString& line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n')))
+                if (line.startsWith(QLatin1String("CREATE INDEX ")))
+                    list << line.trimmed().remove(QLatin1Char(';'));
+        return list;
+    }();
+    static const QRegularExpression shape(
+        QStringLiteral("^CREATE INDEX (\\w+) ON (\\w+) \\(([\\w, ]+)\\)$"));
+    for (const QString& statement : schemaIndexes) {
+        const QRegularExpressionMatch m = shape.match(statement);
+        if (!m.hasMatch() || m.captured(2) != table)
+            continue;
+        const QStringList cols = m.captured(3).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        bool all = true;
+        QStringList quoted;
+        for (const QString& c : cols) {
+            all = all && has(c.trimmed());
+            quoted << Quote(c.trimmed());
+        }
+        if (all)
+            out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                       .arg(Quote(m.captured(1)), Quote(table), quoted.join(QLatin1Char(',')));
+    }
     auto index = [&](const QString& suffix, const QStringList& cols) {
         for (const QString& c : cols)
             if (!has(c))
@@ -170,14 +199,15 @@ QStringList IndexStatements(const QString& table, const QStringList& columns, in
                    .arg(Quote(table + QStringLiteral("_") + suffix), Quote(table),
                         q.join(QLatin1Char(',')));
     };
-    if (keyFields > 0 && keyFields <= columns.size())
-        index(QStringLiteral("pk"), columns.mid(0, keyFields));
-    index(QStringLiteral("declid"), {QStringLiteral("declid")});
-    index(QStringLiteral("number"), {QStringLiteral("declid"), QStringLiteral("number")});
-    index(QStringLiteral("recid"), {QStringLiteral("declid"), QStringLiteral("recid")});
-    index(QStringLiteral("id"), {QStringLiteral("declid"), QStringLiteral("id")});
+    // decl is keyed by declid; a table the schema does not index gets its own keys.
     if (table == QStringLiteral("decl"))
-        index(QStringLiteral("datedecl"), {QStringLiteral("datedecl")});
+        index(QStringLiteral("declid"), {QStringLiteral("declid")});
+    else if (out.isEmpty()) {
+        if (keyFields > 0 && keyFields <= columns.size())
+            index(QStringLiteral("pk"), columns.mid(0, keyFields));
+        else
+            index(QStringLiteral("declid"), {QStringLiteral("declid")});
+    }
     return out;
 }
 
@@ -516,6 +546,8 @@ ParadoxSnapshot::Result ParadoxSnapshot::refresh(const SnapshotProgress& progres
         if (ok)
             result.rebuilt << changed[i].name;
     }
+    if (ok && progress)
+        progress(QString(), total, total);  // the end: a progress line may be cleared
     // Sampled statistics: the planner gets its table sizes at a fraction of a full analysis.
     ok = ok && Exec(db, QStringLiteral("COMMIT; PRAGMA analysis_limit = 1000; ANALYZE"), &error);
     sqlite3_close_v2(db);

@@ -8,7 +8,8 @@
 namespace orvel {
 
 // Progress of a snapshot build: the table being read, records read so far and in all tables to
-// read. Return false to stop the build (it then ends with message "stopped" and changes nothing).
+// read; a last call with an empty table name when all are read. Return false to stop the build (it
+// then ends with message "stopped" and changes nothing).
 using SnapshotProgress = std::function<bool(const QString& table, qint64 done, qint64 total)>;
 
 // A copy of a Paradox data folder's eight tables as one SQLite file in a cache folder, kept for

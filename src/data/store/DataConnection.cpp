@@ -14,13 +14,15 @@ bool DataConnection::ConnectData() {
     // The shared folder held the engine's lock file for OrvelPro's own engine; kept for engines
     // that need it.
     commonFolder_ = ReadOrvelProValue(QStringLiteral("CommonData"));
-    QString folder = folderOverride_.isEmpty() ? ReadOrvelProValue(QStringLiteral("UserData"))
-                                               : folderOverride_;
+    QString folder =
+        folderOverride_.isEmpty() ? ReadOrvelProValue(QStringLiteral("UserData")) : folderOverride_;
     const bool exists = !folder.isEmpty() && QFileInfo(folder).isDir();
     if (!exists)
         folder.clear();
     dataFolder_ = folder;
     store_ = OpenDeclarationStore(folder);
+    if (progress_)
+        store_->setProgressHandler(progress_);
     return exists;
 }
 

@@ -20,6 +20,10 @@ public:
     // "UserData"; empty goes back to OrvelPro's value.
     void setDataFolderOverride(const QString& folder) { folderOverride_ = folder; }
 
+    // Where each store opened by ConnectData reports long preparation work (the snapshot of a
+    // Paradox folder).
+    void setProgressHandler(StoreProgress progress) { progress_ = std::move(progress); }
+
     // 0 readable, 1 held by another program (OrvelPro at work), 2 unreadable. A failure message
     // (also the one of the held state) is written to the error log and kept.
     int ProbeData();
@@ -36,6 +40,7 @@ private:
     QString commonFolder_;
     QString probeMessage_;
     std::unique_ptr<DeclarationStore> store_;
+    StoreProgress progress_;
 };
 
 }  // namespace orvel
