@@ -58,7 +58,7 @@ CommandStates ComputeCommandStates(const WindowState& s) {
         {Cmd::Zoom100, 100},     {Cmd::Zoom75, 75},       {Cmd::Zoom50, 50},   {Cmd::Zoom25, 25}};
     for (const auto& [cmd, number] : zooms)
         set(cmd, preview, s.zoom == number);
-    set(Cmd::ReportSettings, has.properties && idle);
+    set(Cmd::ReportSettings, has.generalSettings && idle);
 
     // The designer tab.
     const bool designer = has.designer && edit;

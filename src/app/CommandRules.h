@@ -74,13 +74,14 @@ struct Surfaces {
     bool run = false;         // parameter dialog and print assembly behind "Просмотр"
     bool wizard = false;      // "Новый"
     bool designer = false;    // "Конструктор", the designer tab's commands
-    bool properties = false;  // report properties and the common settings dialog
-    bool titles = false;      // "Колонтитулы"
-    bool pageSetup = false;   // "Параметры страницы"
-    bool styles = false;      // the style galleries
-    bool reportList = false;  // the report list pane: rename, delete, list looks
-    bool fieldList = false;   // the field list pane
-    bool aboutBox = false;    // the about box
+    bool properties = false;  // report properties ("Свойства отчета")
+    bool generalSettings = false;  // the common settings dialog ("Настройки")
+    bool titles = false;           // "Колонтитулы"
+    bool pageSetup = false;        // "Параметры страницы"
+    bool styles = false;           // the style galleries
+    bool reportList = false;       // the report list pane: rename, delete, list looks
+    bool fieldList = false;        // the field list pane
+    bool aboutBox = false;         // the about box
 };
 
 // Everything the rules look at, as plain values.

@@ -24,6 +24,7 @@
 #include "support/ProgramPaths.h"
 #include "ui/dialogs/AboutBox.h"
 #include "ui/dialogs/MessageBoxMessenger.h"
+#include "ui/dialogs/ReportInfoForm.h"
 #include "ui/dialogs/WizardForm.h"
 #include "ui/preview/PageView.h"
 #include "ui/preview/PreviewPane.h"
@@ -441,6 +442,13 @@ void TReportsForm::connectCommands() {
         updateCommands();
     });
     on(Cmd::ReportList, [this] { ToggleReportList(); });
+    on(Cmd::ReportProps, [this] {
+        const QString path = reportList_ ? reportList_->SelectedReportFile() : QString();
+        if (path.isEmpty())
+            return;
+        setCurrentReportFile(path);
+        ShowReportProperties(path, this);
+    });
     on(Cmd::New, [this] {
         if (!hooks_.startNewReport)
             return;
@@ -534,6 +542,7 @@ void TReportsForm::updateCommands() {
     state_.fieldListHint = lists_.fieldsListHint;
     state_.surfaces.aboutBox = true;
     state_.surfaces.wizard = static_cast<bool>(hooks_.startNewReport);
+    state_.surfaces.properties = true;
     const CommandStates states = ComputeCommandStates(state_);
     state_.shownRunMode = states.runShown;
     commands_->apply(states);

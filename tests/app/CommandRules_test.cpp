@@ -10,7 +10,7 @@ namespace {
 
 Surfaces All() {
     Surfaces s;
-    s.preview = s.run = s.wizard = s.designer = s.properties = s.titles = s.pageSetup = s.styles =
+    s.preview = s.run = s.wizard = s.designer = s.properties = s.generalSettings = s.titles = s.pageSetup = s.styles =
         s.reportList = s.fieldList = s.aboutBox = true;
     return s;
 }
