@@ -65,6 +65,11 @@ DesignerMode::DesignerMode(TReportsForm& form, Tdm& dm, Messenger& messenger,
         session_.layout().setLayoutPageShowing(true);
         grid_->refresh();
     };
+    // "Новый": the wizard's choice opens as a new design; its table check reads the data.
+    hooks.startNewReport = [this](int kind, const std::vector<int>& tables) {
+        StartNewReport(kind, tables);
+    };
+    hooks.canOpenTable = [this](int table) { return session_.data().HasRecords(table); };
     setPrintAssembly(assembly);
     form.state().surfaces.designer = true;
 
@@ -104,6 +109,9 @@ void DesignerMode::setPrintAssembly(print::PrintAssembly* assembly) {
 }
 
 DesignerMode::~DesignerMode() {
+    // The window may be half gone by now (this object dies with its children): the undo stack's
+    // last signals, sent while it clears itself, must not reach the window's commands.
+    session_.editor().stack().disconnect(this);
     session_.layout().removeChangedListener(listener_);
 }
 
@@ -134,6 +142,20 @@ bool DesignerMode::EditSelectedReport() {
         return false;
     }
     form_.setCurrentReportFile(file);
+    form_.EnterDesignerMode();
+    syncWindowState();
+    return true;
+}
+
+bool DesignerMode::StartNewReport(int kind, const std::vector<int>& tables) {
+    const bool started = session_.StartNewReport(kind, tables);
+    fieldList_->refresh();
+    grid_->refresh();
+    if (!started) {
+        syncWindowState();
+        return false;
+    }
+    form_.setCurrentReportFile(QString());
     form_.EnterDesignerMode();
     syncWindowState();
     return true;

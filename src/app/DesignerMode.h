@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QObject>
 #include <memory>
 
@@ -40,6 +42,9 @@ public:
 
     // The selected report of the list opened for design; false when it could not be opened.
     bool EditSelectedReport();
+    // A new report of the wizard's kind over its tables, opened in the designer; false when the
+    // design could not be started.
+    bool StartNewReport(int kind, const std::vector<int>& tables);
     // Saving (as): the written path, empty when nothing was saved.
     QString Save(bool saveAs);
 

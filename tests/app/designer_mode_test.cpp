@@ -126,5 +126,28 @@ TEST_F(DesignerModeTest, OpenEditUndoSaveAsAndLeave) {
     EXPECT_EQ(mode_->session().layout().columnCount(1), 0);
 }
 
+TEST_F(DesignerModeTest, NewReportFromTheWizardOpensAnEmptyDetailedDesign) {
+    // The designer fills the window's "Новый" hooks, so the command is offered.
+    form_->updateCommands();
+    EXPECT_TRUE(form_->commands()[Cmd::New]->isEnabled());
+    ASSERT_TRUE(form_->hooks().canOpenTable);
+    ASSERT_TRUE(dm_.CheckData());  // as start-up leaves the data module
+    EXPECT_TRUE(form_->hooks().canOpenTable(0));
+    EXPECT_TRUE(form_->hooks().canOpenTable(1));
+
+    // What the wizard hands over on "Создать": a detailed report over declarations and goods.
+    form_->hooks().startNewReport(2, {0, 1});
+    ASSERT_EQ(form_->activeTab(), RibbonTab::Edit) << messages_.texts().join('|').toStdString();
+    EXPECT_TRUE(form_->currentReportFile().isEmpty());
+    EXPECT_TRUE(mode_->session().layout().detailLinked());
+    EXPECT_EQ(mode_->session().layout().columnCount(1), 0);
+
+    // A declaration field joins the master level of the new design.
+    const std::optional<FieldLinkRef> link = mode_->session().fields().FindFieldLink(390);
+    ASSERT_TRUE(link);
+    mode_->fieldList().pressLink(*link);
+    EXPECT_EQ(mode_->session().layout().columnCount(1), 1);
+}
+
 }  // namespace
 }  // namespace orvel::test
