@@ -1,33 +1,21 @@
 #include "StatusTexts.h"
 
-#include <QFileInfo>
-
-#include "support/Localization.h"
+#include "print/preview/PreviewStatusText.h"
 
 namespace orvel {
 
 StatusTexts PreviewStatusText(const StatusInput& in) {
-    StatusTexts out;
-    if (in.tab == RibbonTab::Edit) {
-        const QString name = in.currentReportFile.isEmpty()
-                                 ? LocalText(30030, QStringLiteral("Новый отчет"))
-                                 : QFileInfo(in.currentReportFile).fileName();
-        out.caption = QStringLiteral("%1 - %2").arg(kApplicationTitle, name);
-        out.zoomPanelVisible = false;
-        return out;
-    }
-    out.caption = kApplicationTitle;
-    out.panel0 = LocalText(30031, QStringLiteral("Отчеты : %1")).arg(in.listEntries);
-    if (in.runMode)
-        out.panel1 =
-            LocalText(30032,
-                      QStringLiteral("Ожидайте, идет построение отчета ... ( Страница: %1 )"))
-                .arg(std::max(1, in.pagesBuilt));
-    else
-        out.panel1 = LocalText(30033, QStringLiteral("Страница: %1 из %2"))
-                         .arg(in.currentPage > 0 ? in.currentPage : 1)
-                         .arg(in.pageCount > 0 ? in.pageCount : 1);
-    return out;
+    preview::PreviewStatusInput p;
+    p.designerTab = in.tab == RibbonTab::Edit;
+    p.applicationTitle = kApplicationTitle;
+    p.currentReportFile = in.currentReportFile;
+    p.reportCount = in.listEntries;
+    p.runMode = in.runMode;
+    p.pagesBuilt = in.pagesBuilt;
+    p.currentPage = in.currentPage;
+    p.pageCount = in.pageCount;
+    const preview::PreviewStatusTexts t = preview::PreviewStatusText(p);
+    return {t.caption, t.panel0, t.panel1, t.zoomPanelVisible};
 }
 
 bool CanShowDesignerReport(int masterColumns, bool detailLinked, int detailColumns) {

@@ -28,6 +28,7 @@ struct StatusInput {
     int pageCount = 0;
 };
 
+// The window's state told through the preview's one status-text rule.
 StatusTexts PreviewStatusText(const StatusInput& input);
 
 // The designer's page "Отчет" may be shown when the master view has a column and, when the detail
